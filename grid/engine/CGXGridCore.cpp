@@ -215,9 +215,11 @@ void CGXGridCore::SetGridRect(BOOL set, const RECT* rect) {
 }
 
 void CGXGridCore::SetPrintingMode(BOOL printing, BOOL takeMetrics) {
-    if (printing && m_bCurrentCellValid && m_pCurrentCellControl && m_pCurrentCellControl->IsActive()) {
+    CGXControl* control = m_pCurrentCellControl;
+    if (printing && m_bCurrentCellValid && control && control->IsActive()) {
+        // Storing the value may drop the grid's hold on the control: it is ended through the local.
         TransferCurrentCell(TRUE, 2, TRUE);
-        m_pCurrentCellControl->SetActive(FALSE);
+        control->SetActive(FALSE);
     }
     m_bPrinting = printing;
     if (printing && takeMetrics) {
@@ -428,9 +430,11 @@ BOOL CGXGridCore::StoreReadOnly(BOOL readOnly) {
 void CGXGridCore::UpdateReadOnly(BOOL oldReadOnly, BOOL hint) {
     ROWCOL row = 0;
     ROWCOL col = 0;
-    if (GetCurrentCell(row, col) && m_pCurrentCellControl && m_pCurrentCellControl->IsActive()) {
-        m_pCurrentCellControl->ResetCell();
-        m_pCurrentCellControl->InitCell(row, col);
+    CGXControl* control = m_pCurrentCellControl;
+    if (GetCurrentCell(row, col) && control && control->IsActive()) {
+        // Resetting the control drops the grid's hold on it: it is started again through the local.
+        control->ResetCell();
+        control->InitCell(row, col);
     }
     if (auto* hints = HintSender(hint)) {
         hints->HintUpdateReadOnly(this, oldReadOnly);

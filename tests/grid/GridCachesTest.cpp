@@ -87,5 +87,27 @@ TEST_F(CachesTest, FreeingTheCachesWhileAPaintRunsChangesNothing) {
     EXPECT_TRUE(freeing->kept);
 }
 
+// A cell's composed style is made once between two releases of the caches; a read-only grid composes every
+// cell read-only; released styles wait on a free list of at most 501 for reuse.
+TEST_F(CachesTest, ComposedStylesAreKeptPerCellAndRecycledUpToALimit) {
+    const CGXStyle* style = &grid.LookupStyleRowCol(3, 4);
+    EXPECT_EQ(&grid.LookupStyleRowCol(3, 4), style);
+    EXPECT_FALSE(style->GetIncludeReadOnly() && style->GetReadOnly());
+
+    grid.SetReadOnly(TRUE);
+    grid.FreeObjectCache();
+    const size_t free = grid.GetFreeStyleCount();
+    EXPECT_GE(free, 1u);
+    const CGXStyle& readOnly = grid.LookupStyleRowCol(3, 4);
+    EXPECT_EQ(grid.GetFreeStyleCount(), free - 1); // taken from the free list
+    EXPECT_TRUE(readOnly.GetIncludeReadOnly() && readOnly.GetReadOnly());
+    grid.SetReadOnly(FALSE);
+
+    for (int i = 0; i < 510; ++i) {
+        grid.RecycleStyle(new CGXStyle);
+    }
+    EXPECT_EQ(grid.GetFreeStyleCount(), 501u);
+}
+
 } // namespace
 } // namespace gridtest

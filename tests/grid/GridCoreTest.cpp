@@ -8,6 +8,8 @@
 #include "platform/framework/CCmdTarget.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
+#include <algorithm>
+
 namespace gridtest {
 namespace {
 
@@ -79,8 +81,8 @@ TEST_F(CoreTest, ControlRegistryCachesFallsBackAndReplaces) {
     std::vector<std::string> log;
     bool firstDeleted = false;
     auto* first = new SpyControl(&grid, &log, &firstDeleted);
-    grid.RegisterControl(10, first, TRUE, FALSE);
-    EXPECT_EQ(grid.GetRegisteredControl(0), first);
+    grid.RegisterControl(10, first, FALSE, FALSE);
+    EXPECT_EQ(grid.GetRegisteredControl(0), first); // the first control is the default, asked for or not
 
     // Unknown to the grid and the factory: the default control, asked of the factory once per miss.
     EXPECT_EQ(grid.GetRegisteredControl(77), first);
@@ -335,6 +337,83 @@ TEST_F(LayoutTest, AnotherRootClassOrATruncatedLayoutGivesNull) {
 
 TEST_F(LayoutTest, AMissingResourceGivesNull) {
     EXPECT_EQ(LoadGridLayoutResource(u"NOSUCHLAYOUT"), nullptr);
+}
+
+// ---- Read-only, printing and zoom around an initialised grid
+
+class CoreStateTest : public EngineFixture {};
+
+// Turning read-only on or off starts the edited cell's control afresh, so that it takes the new state.
+TEST_F(CoreStateTest, ReadOnlyRestartsTheEditedCellsControl) {
+    Init();
+    ASSERT_TRUE(grid.SetCurrentCell(2, 3, 0x10 | 0x0A));
+    EXPECT_TRUE(spy->IsActive()); // 0x10 starts editing the new cell at once
+    log.clear();
+    EXPECT_TRUE(grid.SetReadOnly(TRUE));
+    EXPECT_TRUE(grid.IsReadOnly());
+    EXPECT_EQ(log, (std::vector<std::string>{"ResetCell", "Hide", "InitCell 2,3"}));
+}
+
+// Printing stores the edited cell and ends its editing first; it starts below the frozen rows and columns,
+// and the properties know of it while it lasts.
+TEST_F(CoreStateTest, PrintingStoresTheEditedCellAndStartsBelowTheFrozenLines) {
+    Init();
+    grid.SetFrozenRows(2, 0);
+    grid.SetFrozenCols(1, 0);
+    grid.SetTopRow(7);
+    ASSERT_TRUE(grid.SetCurrentCell(8, 3));
+    spy->SetActive(TRUE);
+    spy->SetModified(TRUE);
+    log.clear();
+    grid.SetPrintingMode(TRUE, TRUE);
+    EXPECT_NE(std::find(log.begin(), log.end(), "StoreValue"), log.end());
+    EXPECT_FALSE(spy->IsActive());
+    EXPECT_EQ(grid.GetTopRow(), 3u);
+    EXPECT_EQ(grid.GetLeftCol(), 2u);
+    EXPECT_TRUE(grid.GetParam()->GetProperties()->printing);
+    // While printing there is a current cell only for those who ask to see it; -1 matches any line.
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    EXPECT_FALSE(grid.GetCurrentCell(row, col));
+    EXPECT_TRUE(grid.GetCurrentCell(row, col, TRUE));
+    EXPECT_EQ(row, 8u);
+    EXPECT_FALSE(grid.IsCurrentCell(8, 3));
+    EXPECT_TRUE(grid.IsCurrentCell(kGridNoRowCol, 3, TRUE));
+    EXPECT_FALSE(grid.IsCurrentCell(kGridNoRowCol, 4, TRUE));
+    grid.SetPrintingMode(FALSE);
+    EXPECT_EQ(grid.GetTopRow(), 7u);
+    EXPECT_FALSE(grid.GetParam()->GetProperties()->printing);
+}
+
+// The zoom is kept in the properties: another grid on the same parameter starts at it.
+TEST_F(CoreStateTest, AGridStartsAtTheZoomItsPropertiesKeep) {
+    Init();
+    grid.SetZoom(150);
+    TestGrid second;
+    GridHost secondHost(&second);
+    second.SetParam(grid.GetParam(), FALSE);
+    second.Initialize();
+    EXPECT_EQ(second.GetZoom(), 150);
+}
+
+// Rows 3 to 5 of column 2 merged column-wise.
+struct MergeColumnTwo : CGXAbstractGridMergeCellsImp {
+    BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL row, ROWCOL col, CGXRange& range, ROWCOL kind) override {
+        if (kind != 1 || col != 2 || row < 3 || row > 5) {
+            return FALSE;
+        }
+        range = CGXRange(3, 2, 5, 2);
+        return TRUE;
+    }
+};
+
+TEST_F(CoreStateTest, ASpannedRangeIsFoundInEitherMergeDirectionAndNullOutsideAny) {
+    grid.InstallFeature<MergeColumnTwo>(kFeatureMergeCells);
+    Init();
+    CGXRange range;
+    EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 2, range), &range);
+    EXPECT_EQ(range, CGXRange(3, 2, 5, 2));
+    EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 3, range), nullptr);
 }
 
 } // namespace

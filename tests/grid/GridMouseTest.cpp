@@ -149,6 +149,41 @@ TEST_F(MouseTest, CancelModeHidesShownMarkedRangesAndTheSettingsMessageRereadsTh
     EXPECT_NE(GridSysColorCache::Instance().windowText, RGB(1, 2, 3));
 }
 
+// Answers every message the grid routes to the current cell's control, and records it.
+class RoutingControl : public SpyControl {
+public:
+    using SpyControl::SpyControl;
+    BOOL ReservedQuery(MSG* msg) override {
+        seen.push_back("translate " + std::to_string(msg->message));
+        return TRUE;
+    }
+    BOOL HandleCommand(WPARAM wParam, LPARAM) override {
+        seen.push_back("command " + std::to_string(LOWORD(wParam)));
+        return TRUE;
+    }
+    BOOL MouseActivate(CWnd*, UINT hitTest, UINT, int& result) override {
+        seen.push_back("activate " + std::to_string(hitTest));
+        result = MA_NOACTIVATE;
+        return TRUE;
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(MouseTest, TheCurrentCellsControlTranslatesTakesCommandsAndAnswersActivation) {
+    auto* routing = new RoutingControl(&grid, &log);
+    grid.RegisterControl(0x7001, routing, TRUE, FALSE);
+    MSG key{};
+    key.hwnd = grid.GetSafeHwnd();
+    key.message = WM_KEYDOWN;
+    key.wParam = 'A';
+    EXPECT_FALSE(grid.PreTranslateGridMessage(&key)) << "no current cell, no control to ask";
+    ASSERT_TRUE(grid.SetCurrentCell(2, 3));
+    EXPECT_TRUE(grid.PreTranslateGridMessage(&key));
+    grid.SendMessage(WM_COMMAND, MAKEWPARAM(100, 0), 0);
+    EXPECT_EQ(grid.SendMessage(WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)), MA_NOACTIVATE);
+    EXPECT_EQ(routing->seen, (std::vector<std::string>{"translate 256", "command 100", "activate 1"}));
+}
+
 // In a dialog the grid keeps the arrows, the characters and Tab for its own navigation.
 TEST_F(MouseTest, InADialogTheGridWantsArrowsCharactersAndTab) {
     const auto code = static_cast<UINT>(grid.SendMessage(WM_GETDLGCODE));

@@ -122,6 +122,24 @@ TEST_F(PaintTest, EqualBackgroundsAreFilledAsOneRunAndALoneCellPaintsItsOwn) {
     EXPECT_EQ(host.Pixel(500, 45), RGB(0, 0, 255)); // painted by its control
 }
 
+// A transparent grid leaves what lies under its cells' backgrounds and around its cells as it is.
+TEST_F(PaintTest, ATransparentGridPaintsNoBackgroundsAndNothingOutsideItsCells) {
+    CGXStyle red;
+    red.SetInteriorColor(RGB(255, 0, 0));
+    grid.SetStyleRange(CGXRange(2, 1, 2, 3), &red);
+    grid.GetParam()->m_bTransparentBackground = TRUE;
+    const std::vector<std::string> records = Record();
+    EXPECT_EQ(CountStarting(records, "FillRect(60,39,360,57"), 0);
+    for (const std::string outside : {",2,960,0,1000,404,", ",2,0,399,1000,420,"}) {
+        EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                                [&](const std::string& r) {
+                                    return r.rfind("ExtTextOut(", 0) == 0 && r.find(outside) != std::string::npos;
+                                }),
+                  0)
+            << outside;
+    }
+}
+
 // Dotted lines are drawn on their cell's interior: a coloured first cell must not lend its colour to the
 // lines of the cells after it, nor a coloured later cell lose its own.
 TEST_F(PaintTest, DottedLinesTakeEachCellsOwnInteriorAlongARow) {

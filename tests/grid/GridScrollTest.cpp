@@ -197,6 +197,8 @@ TEST_F(ScrollTest, ScrollMessagesMoveTheTopRowAndThumbTrackingFollowsTheParamete
     EXPECT_EQ(grid.GetTopRow(), 16u); // the row shown in part comes on top
     grid.SendMessage(WM_VSCROLL, SB_PAGEUP);
     EXPECT_EQ(grid.GetTopRow(), 2u); // the old top row stays the last whole one
+    grid.SendMessage(WM_VSCROLL, SB_BOTTOM);
+    EXPECT_EQ(grid.GetTopRow(), 46u); // rows 46 to 60 whole, the last useful top row
 }
 
 // A notch scrolls the system's three lines (Shift: columns); half notches add up; frozen rows stay.

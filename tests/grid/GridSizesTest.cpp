@@ -56,6 +56,14 @@ TEST_F(SizesTest, RectanglesAndPointsFollowTheVisibleCells) {
         EXPECT_EQ(grid.CalcClientRowFromPt(POINT{c.x, c.y}), c.visibleRow) << c.x << "," << c.y;
         EXPECT_EQ(grid.CalcClientColFromPt(POINT{c.x, c.y}), c.visibleCol) << c.x << "," << c.y;
     }
+    // Left of or above the window: no cell, and row and column 0.
+    for (const POINT outside : {POINT{-1, 30}, POINT{100, -1}}) {
+        ROWCOL row = 9;
+        ROWCOL col = 9;
+        EXPECT_FALSE(grid.CalcClientRowColFromPt(outside, row, col)) << outside.x << "," << outside.y;
+        EXPECT_EQ(row, 0u) << outside.x << "," << outside.y;
+        EXPECT_EQ(col, 0u) << outside.x << "," << outside.y;
+    }
     grid.SetColCount(2);
     EXPECT_EQ(grid.CalcClientColFromPt(POINT{300, 5}), kGridNoRowCol); // right of the last column
 
@@ -225,6 +233,45 @@ TEST_F(SizesTest, AnEdgeBesideAHiddenColumnNamesItOrTheNearestVisible) {
     EXPECT_EQ(col, 4u);
     EXPECT_EQ(grid.HitTest(POINT{361, 10}, &row, &col), kHitColEdge);
     EXPECT_EQ(col, 3u);
+    // With every column to the left hidden, the edge is the header column's; with that one hidden too, the
+    // walk stops at column 0 rather than going past it.
+    for (ROWCOL hidden = 1; hidden <= 3; ++hidden) {
+        grid.StoreColWidth(hidden, 0);
+    }
+    EXPECT_EQ(grid.HitTest(POINT{61, 10}, &row, &col), kHitColEdge);
+    EXPECT_EQ(col, 0u);
+    grid.StoreColWidth(0, 0);
+    EXPECT_EQ(grid.HitTest(POINT{1, 10}, &row, &col), kHitColEdge);
+    EXPECT_EQ(col, 0u);
+}
+
+// A header shows its selecting cursor only where whole rows (columns) can be selected and the row (column)
+// is not part of a selection that can be dragged instead.
+TEST_F(SizesTest, HeaderCursorsFollowTheSelectionAndDragFlags) {
+    Init();
+    const POINT colHeader{210, 10}; // row 0, column 2
+    const POINT rowHeader{30, 66};  // row 3, column 0
+    CGXGridParam* param = grid.GetParam();
+    struct Case {
+        WORD selectionFlags;
+        BOOL dragging;
+        UINT colCursor, rowCursor;
+    } cases[] = {
+        {255, FALSE, IDC_GRID_SELECT_COLUMN, IDC_GRID_SELECT_ROW},
+        {1, FALSE, 0, IDC_GRID_SELECT_ROW},
+        {2, FALSE, IDC_GRID_SELECT_COLUMN, 0},
+        {255, TRUE, 0, 0}, // column 2 and row 3 are selected
+    };
+    for (const Case& c : cases) {
+        param->SetSelectionFlags(c.selectionFlags);
+        param->m_bDragCols = param->m_bDragRows = c.dragging;
+        param->m_selectedRanges.DeleteAll();
+        param->m_selectedRanges.AddTail(new CGXRange(CGXRange().SetCols(2, 2)));
+        param->m_selectedRanges.AddTail(new CGXRange(CGXRange().SetRows(3, 3)));
+        EXPECT_EQ(grid.CursorIdAt(colHeader), c.colCursor) << c.selectionFlags << " " << c.dragging;
+        EXPECT_EQ(grid.CursorIdAt(rowHeader), c.rowCursor) << c.selectionFlags << " " << c.dragging;
+    }
+    param->m_selectedRanges.DeleteAll();
 }
 
 TEST_F(SizesTest, ScrollableRowsNeverExceedTheRoomLeftByTheFrozenOnes) {
