@@ -1,9 +1,11 @@
 // The reference location's angle and altitude parsers, its angle texts, the altitudes kept consistent
 // through the geoid separation, and the location database.
+#include "DialogRecorders.h"
 #include "DialogTestSupport.h"
 #include "appframe/SettingReport.h"
 #include "dialogs/CReferencePositionDialog.h"
 #include "platform/base/CodePage.h"
+#include "platform/framework/CWinApp.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/Geoid.h"
 
@@ -203,6 +205,18 @@ TEST_F(ReferenceProfileTest, LatitudeBeyondAPoleIsRefused) {
     }
 }
 
+// The opening hands back the altitudes as shown, in hundredths: OK with nothing edited stores those.
+TEST_F(ReferenceProfileTest, OpeningRoundsTheAltitudesItHandsBack) {
+    RecordingDialog dialog;
+    dialog.m_wgs84Altitude = 120.456;
+    dialog.m_mslAltitude = -73.125;
+    dialog.PrepareOpening(0);
+    EXPECT_DOUBLE_EQ(dialog.m_wgs84Altitude, 120.46);
+    EXPECT_DOUBLE_EQ(dialog.m_mslAltitude, -73.13);
+    EXPECT_EQ(dialog.m_wgs84AltitudeText, CString(u"120.46"));
+    EXPECT_EQ(dialog.m_mslAltitudeText, CString(u"-73.13"));
+}
+
 TEST_F(ReferenceProfileTest, DatabaseStoresChoosesAndRemoves) {
     RecordingDialog saved;
     saved.m_locLatitude = 51.5;
@@ -252,6 +266,36 @@ TEST_F(ReferenceProfileTest, ADamagedStoredLocationIsSaidAndNotTaken) {
         EXPECT_EQ(chooser.m_locLatitude, 10.0);
         EXPECT_EQ(chooser.m_locLongitude, 20.0);
         EXPECT_TRUE(chooser.messages.empty());
+    }
+}
+
+class ReferenceLocationWindow : public dialogtest::WindowTest {
+protected:
+    static void Click(CWnd& dlg, UINT id) {
+        dlg.SendMessageW(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(dlg.GetDlgItem(static_cast<int>(id))->m_hWnd));
+    }
+
+    CWinApp m_app{u"Doliva"};
+    dialogtest::RecordedMessageBoxes m_boxes;
+};
+
+// The start-up choice opens as the caller gave it and comes back as the box was left, with OK.
+TEST_F(ReferenceLocationWindow, LoadOnStartupComesBackAsTheBoxWasLeft) {
+    for (BOOL given : {FALSE, TRUE}) {
+        SCOPED_TRACE(given);
+        CReferencePositionDialog dlg;
+        dlg.m_loadOnStartup = given;
+        ASSERT_TRUE(dlg.Create(CReferencePositionDialog::IDD));
+        const UINT box = CReferencePositionDialog::kLoadOnStartupId;
+        EXPECT_EQ(dlg.IsDlgButtonChecked(box) == BST_CHECKED, given != FALSE);
+        dlg.CheckDlgButton(box, given ? BST_UNCHECKED : BST_CHECKED);
+        Click(dlg, box);
+        EXPECT_EQ(dlg.m_loadOnStartup != FALSE, given == FALSE);
+        Click(dlg, IDOK);
+        EXPECT_EQ(dlg.m_loadOnStartup != FALSE, given == FALSE);
+        EXPECT_TRUE(m_boxes.texts.empty());
+        dlg.DestroyWindow();
     }
 }
 
