@@ -217,4 +217,23 @@ TEST_F(CoaxCalculatorWindow, APressOnCancelSkipsTheRecalculationOfTheFieldLeft) 
     dlg.DestroyWindow();
 }
 
+// A length beyond 100000 is refused on OK with the range message; the dialog stores nothing and stays open.
+TEST_F(CoaxCalculatorWindow, OkRefusesALengthOutOfRange) {
+    CCoaxDelayCalculator dlg;
+    dlg.m_section = u"Antenna Coax Calculator";
+    ASSERT_TRUE(dlg.Create(CCoaxDelayCalculator::IDD));
+    for (UINT id : {CCoaxDelayCalculator::kLength1Id, CCoaxDelayCalculator::kLength2Id}) {
+        SCOPED_TRACE(id);
+        m_boxes.texts.clear();
+        dlg.SetDlgItemTextW(CCoaxDelayCalculator::kLength1Id, u"10");
+        dlg.SetDlgItemTextW(CCoaxDelayCalculator::kLength2Id, u"10");
+        dlg.SetDlgItemTextW(static_cast<int>(id), u"100001");
+        Send(dlg, IDOK, BN_CLICKED);
+        EXPECT_EQ(m_boxes.texts.size(), 1u);
+        EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
+        EXPECT_EQ(Stored(u"Antenna Coax Calculator", u"dLength_1"), CString(u"<none>"));
+    }
+    dlg.DestroyWindow();
+}
+
 } // namespace
