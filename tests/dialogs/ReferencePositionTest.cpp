@@ -5,6 +5,7 @@
 #include "appframe/SettingReport.h"
 #include "dialogs/CReferencePositionDialog.h"
 #include "platform/base/CodePage.h"
+#include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/Geoid.h"
@@ -297,6 +298,21 @@ TEST_F(ReferenceLocationWindow, LoadOnStartupComesBackAsTheBoxWasLeft) {
         EXPECT_TRUE(m_boxes.texts.empty());
         dlg.DestroyWindow();
     }
+}
+
+// A name is cut to 40 characters as it is typed, so every saved name can be listed again.
+TEST_F(ReferenceLocationWindow, ATypedNameIsCutToFortyCharacters) {
+    CReferencePositionDialog dlg;
+    ASSERT_TRUE(dlg.Create(CReferencePositionDialog::IDD));
+    const UINT combo = CReferencePositionDialog::kLocationComboId;
+    dlg.GetDlgItem(combo)->SetFocus();
+    const std::u16string typed(50, u'x');
+    DisplayInjectText(typed);
+    Pump();
+    Click(dlg, CReferencePositionDialog::kSaveId);
+    const CString kept(typed.substr(0, 40).c_str());
+    EXPECT_EQ(CReferencePositionDialog::StoredLocationNames(), std::vector<CString>{kept});
+    dlg.DestroyWindow();
 }
 
 } // namespace
