@@ -28,6 +28,17 @@ TEST(CoaxVelocityFactor, NumbersNamesAndRefusals) {
         {u"", 0.66},
         {u"9086", 0.84},
         {u"microcell foam", 0.87},
+        {u"RG-316/U", 0.685},
+        {u"teflon", 0.695},
+        {u"foam", 0.78},
+        {u"Micro-Cell Foam", 0.82},
+        {u"RG-6/QUAD CATV", 0.82},
+        {u"air", 0.84},
+        {u"RG-62A/U", 0.84},
+        {u"LMR-500", 0.86},
+        {u"LMR-600", 0.87},
+        {u"LMR-1200", 0.88},
+        {u"LMR-1700", 0.89},
         {u"1.5", -1},
         {u"-0.5", -1},
         {u"coax", -1},
@@ -40,8 +51,12 @@ TEST(CoaxVelocityFactor, NumbersNamesAndRefusals) {
     EXPECT_DOUBLE_EQ(CCoaxDelayCalculator::UnitFactorFromText(u"feet"), 0.3048);
     EXPECT_DOUBLE_EQ(CCoaxDelayCalculator::UnitFactorFromText(u"Meters"), 1.0);
     int count = 0;
-    CCoaxDelayCalculator::CableList(&count);
+    const char16_t* const* cables = CCoaxDelayCalculator::CableList(&count);
     EXPECT_EQ(count, 35);
+    // Whatever the list offers is accepted.
+    for (int i = 0; i < count; ++i) {
+        EXPECT_GT(CCoaxDelayCalculator::VelocityFactorFromText(cables[i]), 0.6) << Utf16ToUtf8(cables[i]);
+    }
 }
 
 TEST(CoaxCompute, RoundsEachRowAndTheTotalToATenth) {
