@@ -38,6 +38,7 @@ TEST(ReferenceAngle, ParsesDegreesMinutesSecondsAndHemispheres) {
         {u"51 30 S", true, -51.5, nullptr},
         {u"-51 30", true, -51.5, nullptr},
         {u"-0 30", true, -0.5, nullptr},
+        {u"-51 30 15", true, -(51 + 30.0 / 60 + 15.0 / 3600), nullptr},
         {u"51\u00B0 30.5'", true, 51.508333333333333, nullptr},
         {u"  51 30 15w", true, -(51 + 30.0 / 60 + 15.0 / 3600), nullptr},
         {u"12.25", true, 12.25, nullptr},
