@@ -1,9 +1,12 @@
 // The reference location's angle and altitude parsers, its angle texts, the altitudes kept consistent
 // through the geoid separation, and the location database.
+#include "DialogRecorders.h"
 #include "DialogTestSupport.h"
 #include "appframe/SettingReport.h"
 #include "dialogs/CReferencePositionDialog.h"
 #include "platform/base/CodePage.h"
+#include "platform/display/DisplayBackend.h"
+#include "platform/framework/CWinApp.h"
 #include "receiver/AppProfileAccess.h"
 #include "receiver/Geoid.h"
 
@@ -35,6 +38,7 @@ TEST(ReferenceAngle, ParsesDegreesMinutesSecondsAndHemispheres) {
         {u"51 30 S", true, -51.5, nullptr},
         {u"-51 30", true, -51.5, nullptr},
         {u"-0 30", true, -0.5, nullptr},
+        {u"-51 30 15", true, -(51 + 30.0 / 60 + 15.0 / 3600), nullptr},
         {u"51\u00B0 30.5'", true, 51.508333333333333, nullptr},
         {u"  51 30 15w", true, -(51 + 30.0 / 60 + 15.0 / 3600), nullptr},
         {u"12.25", true, 12.25, nullptr},
@@ -203,6 +207,18 @@ TEST_F(ReferenceProfileTest, LatitudeBeyondAPoleIsRefused) {
     }
 }
 
+// The opening hands back the altitudes as shown, in hundredths: OK with nothing edited stores those.
+TEST_F(ReferenceProfileTest, OpeningRoundsTheAltitudesItHandsBack) {
+    RecordingDialog dialog;
+    dialog.m_wgs84Altitude = 120.456;
+    dialog.m_mslAltitude = -73.125;
+    dialog.PrepareOpening(0);
+    EXPECT_DOUBLE_EQ(dialog.m_wgs84Altitude, 120.46);
+    EXPECT_DOUBLE_EQ(dialog.m_mslAltitude, -73.13);
+    EXPECT_EQ(dialog.m_wgs84AltitudeText, CString(u"120.46"));
+    EXPECT_EQ(dialog.m_mslAltitudeText, CString(u"-73.13"));
+}
+
 TEST_F(ReferenceProfileTest, DatabaseStoresChoosesAndRemoves) {
     RecordingDialog saved;
     saved.m_locLatitude = 51.5;
@@ -253,6 +269,51 @@ TEST_F(ReferenceProfileTest, ADamagedStoredLocationIsSaidAndNotTaken) {
         EXPECT_EQ(chooser.m_locLongitude, 20.0);
         EXPECT_TRUE(chooser.messages.empty());
     }
+}
+
+class ReferenceLocationWindow : public dialogtest::WindowTest {
+protected:
+    static void Click(CWnd& dlg, UINT id) {
+        dlg.SendMessageW(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(dlg.GetDlgItem(static_cast<int>(id))->m_hWnd));
+    }
+
+    CWinApp m_app{u"Doliva"};
+    dialogtest::RecordedMessageBoxes m_boxes;
+};
+
+// The start-up choice opens as the caller gave it and comes back as the box was left, with OK.
+TEST_F(ReferenceLocationWindow, LoadOnStartupComesBackAsTheBoxWasLeft) {
+    for (BOOL given : {FALSE, TRUE}) {
+        SCOPED_TRACE(given);
+        CReferencePositionDialog dlg;
+        dlg.m_loadOnStartup = given;
+        ASSERT_TRUE(dlg.Create(CReferencePositionDialog::IDD));
+        const UINT box = CReferencePositionDialog::kLoadOnStartupId;
+        EXPECT_EQ(dlg.IsDlgButtonChecked(box) == BST_CHECKED, given != FALSE);
+        dlg.CheckDlgButton(box, given ? BST_UNCHECKED : BST_CHECKED);
+        Click(dlg, box);
+        EXPECT_EQ(dlg.m_loadOnStartup != FALSE, given == FALSE);
+        Click(dlg, IDOK);
+        EXPECT_EQ(dlg.m_loadOnStartup != FALSE, given == FALSE);
+        EXPECT_TRUE(m_boxes.texts.empty());
+        dlg.DestroyWindow();
+    }
+}
+
+// A name is cut to 40 characters as it is typed, so every saved name can be listed again.
+TEST_F(ReferenceLocationWindow, ATypedNameIsCutToFortyCharacters) {
+    CReferencePositionDialog dlg;
+    ASSERT_TRUE(dlg.Create(CReferencePositionDialog::IDD));
+    const UINT combo = CReferencePositionDialog::kLocationComboId;
+    dlg.GetDlgItem(combo)->SetFocus();
+    const std::u16string typed(50, u'x');
+    DisplayInjectText(typed);
+    Pump();
+    Click(dlg, CReferencePositionDialog::kSaveId);
+    const CString kept(typed.substr(0, 40).c_str());
+    EXPECT_EQ(CReferencePositionDialog::StoredLocationNames(), std::vector<CString>{kept});
+    dlg.DestroyWindow();
 }
 
 } // namespace

@@ -265,6 +265,36 @@ TEST_F(SyncClockDialogWindow, MessageDelayIsEditedLikeTheOtherNumbers) {
     dlg.DestroyWindow();
 }
 
+// Clock settings made while the dialog is closed count, and its next opening shows them; the unused
+// "NTP Hits" stays out of sight.
+TEST_F(SyncClockDialogWindow, OpeningShowsTheSettingsCountedWhileClosed) {
+    CSyncClockDialog dlg;
+    dlg.NoteClockSet(u"12:00:00 UTC");
+    dlg.NoteClockSet(u"12:01:00 UTC");
+    ASSERT_TRUE(dlg.Create(CSyncClockDialog::IDD));
+    EXPECT_EQ(Text(dlg, CSyncClockDialog::kLastSyncId), CString(u"12:01:00 UTC"));
+    EXPECT_EQ(Text(dlg, CSyncClockDialog::kResetCountId), CString(u"2"));
+    EXPECT_FALSE(dlg.GetDlgItem(CSyncClockDialog::kNtpFrameId)->IsWindowVisible());
+    EXPECT_FALSE(dlg.GetDlgItem(CSyncClockDialog::kNtpHitsId)->IsWindowVisible());
+    Click(dlg, IDOK);
+    EXPECT_EQ(dlg.m_resetCount, 2u) << "confirming unchanged settings keeps the count";
+    dlg.DestroyWindow();
+}
+
+// OK takes the unit chosen in the list: the limit and the stored unit follow it.
+TEST_F(SyncClockDialogWindow, OkTakesTheUnitChosenInTheList) {
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max On", 1);
+    AppWriteProfileInt(kSyncSection, u"Time Sync Max Qty", 5);
+    CSyncClockDialog dlg;
+    ASSERT_TRUE(dlg.Create(CSyncClockDialog::IDD));
+    dlg.SendDlgItemMessageW(CSyncClockDialog::kMaxUnitsId, CB_SETCURSEL, CSyncClockDialog::kSeconds, 0);
+    Click(dlg, IDOK);
+    EXPECT_EQ(dlg.m_maxUnits, CSyncClockDialog::kSeconds);
+    EXPECT_EQ(dlg.GetMaxCorrectionSeconds(), 5);
+    EXPECT_EQ(StoredInt(kSyncSection, u"Time Sync Max Units"), CSyncClockDialog::kSeconds);
+    dlg.DestroyWindow();
+}
+
 // The quantity's arrows step within what OK accepts.
 TEST_F(SyncClockDialogWindow, MaximumQuantityStepsWithinItsRange) {
     AppWriteProfileInt(kSyncSection, u"Time Sync Max On", 1);
