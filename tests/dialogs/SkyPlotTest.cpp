@@ -166,6 +166,17 @@ TEST(SkyPlot, ElevationLabelsStandBesideTheNorthSpoke) {
 TEST(SkyPlot, HorizonTracesKeepTheLowestAndHighestTrackedElevationPerBin) {
     CSatelliteViewChart plot;
     plot.ResetHorizon(TRUE);
+    // The fine trace a solid green line, the coarse one a solid blue line.
+    const struct {
+        int group, item;
+        COLORREF colour;
+    } traces[] = {{0, 0, RGB(0, 128, 0)}, {0, 179, RGB(0, 128, 0)}, {2, 0, RGB(0, 0, 255)}, {2, 35, RGB(0, 0, 255)}};
+    for (const auto& trace : traces) {
+        const SRGraphStyle& style = Item(plot, trace.group, trace.item)->GetStyle();
+        EXPECT_EQ(style.m_crLine, trace.colour) << "group " << trace.group;
+        EXPECT_EQ(style.GetShapeKind(), 0x04) << "group " << trace.group;
+        EXPECT_EQ(style.GetLineKind(), 4) << "group " << trace.group;
+    }
     plot.PlotSatellite(7, 123, 10, 35, 1, TRUE);
     EXPECT_NEAR(Radius(plot, 1, 61), 80.0 / 90.0, 1e-12);
     EXPECT_NEAR(Radius(plot, 3, 12), 80.0 / 90.0, 1e-12);
