@@ -92,6 +92,7 @@ TEST_F(SatEnableGridTest, ClickedCheckBoxSetsOrClearsItsBitExceptOnUblox) {
         {kModeMotorolaBinary, 2, 3, u"0", 0xFFFFFFFBu},  // PRN 3 unchecked
         {kModeMotorolaBinary, 4, 16, u"0", 0x7FFFFFFFu}, // PRN 32
         {kModeUbloxUbx, 2, 3, u"0", 0xFFFFFFFFu},        // u-blox: the bit stays
+        {kModeUbloxNmea, 4, 16, u"0", 0xFFFFFFFFu},      // u-blox in NMEA too
         {kModeMotorolaBinary, 1, 3, u"0", 0xFFFFFFFFu},  // a label row counts for nothing
     };
     for (const Case& c : cases) {
