@@ -77,11 +77,13 @@ TEST(SkyPlot, RenderPlacesSatellitesOnTheElevationCirclesAndDrawsTheFrame) {
     plot.PlotSatellite(2, 90, 0, 40, -1, TRUE);
     plot.PlotSatellite(3, 180, 30, 40, 0, FALSE);
     plot.PlotSatellite(4, 270, 60, 0, 0, TRUE);
+    plot.PlotSatellite(32, 45, 45, 30, 1, FALSE); // the highest GPS PRN is drawn too
     Canvas canvas(320, 320);
     Render(plot, canvas);
 
     const auto points = MarkerPoints(plot);
-    ASSERT_EQ(points.size(), 4u);
+    ASSERT_EQ(points.size(), 5u);
+    ASSERT_EQ(points.count(32), 1u);
     const POINT centre = points.at(1);
     const double r = points.at(2).x - centre.x;
     // The horizon circle's radius is 0.4 of the plot's smaller side, around the plot's centre.
@@ -200,10 +202,13 @@ TEST(SkyPlot, HorizonTracesKeepTheLowestAndHighestTrackedElevationPerBin) {
     EXPECT_TRUE(Item(plot, 3, 12)->IsNull());
     EXPECT_TRUE(Item(plot, 2, 12)->IsNull());
 
-    // A re-plot starts from no markers; a PRN past the groups' items is not given one.
+    // A re-plot starts from no markers, up to PRN 32; a PRN past the groups' items is not given one.
+    plot.PlotSatellite(32, 45, 45, 30, 1, FALSE);
     plot.ClearSatelliteMarkers();
-    EXPECT_EQ(Item(plot, 4, 7)->GetStyle().GetShapeKind(), 0);
-    EXPECT_TRUE(Item(plot, 5, 7)->IsNull());
+    for (int prn : {7, 32}) {
+        EXPECT_EQ(Item(plot, 4, prn)->GetStyle().GetShapeKind(), 0) << "PRN " << prn;
+        EXPECT_TRUE(Item(plot, 5, prn)->IsNull()) << "PRN " << prn;
+    }
     for (unsigned prn : {180u, 4000000000u}) {
         plot.PlotSatellite(prn, 10, 10, 30, 0, TRUE);
         EXPECT_NEAR(Radius(plot, 1, 5), 80.0 / 90.0, 1e-12) << "the traces still learn";
