@@ -75,11 +75,12 @@ protected:
     struct Look {
         bool sunken;
         COLORREF face;
+        std::u16string caption;
     };
     Look Drawn(ROWCOL col) {
         const CRect rect = grid->CalcCellRectSpanned(1, col);
         HDC hdc = GdiCreateRecordingDC(400, 200);
-        Look look{false, ::GetPixel(hdc, rect.left + 4, rect.top + 4)};
+        Look look{false, ::GetPixel(hdc, rect.left + 4, rect.top + 4), {}};
         {
             CDC dc;
             dc.Attach(hdc);
@@ -91,6 +92,9 @@ protected:
             if (record.op == "DrawEdge") {
                 ++edges;
                 look.sunken = record.args.at(4) == EDGE_SUNKEN;
+            }
+            if (record.op == "DrawText") {
+                look.caption += record.text;
             }
         }
         EXPECT_EQ(edges, 1) << "column " << col;
@@ -258,16 +262,29 @@ TEST_F(SatsDataGridTest, SummaryCellIsWrittenAndRedrawnOnlyWhenItsTextChanges) {
     EXPECT_FALSE(grid->GetParam()->m_bLockUpdate);
 }
 
+// The stored mode latches its own button, drawn sunken on the highlight colour, and no other; "no sorting"
+// and values the program never stores latch none. Each button shows its caption.
 TEST_F(SatsDataGridTest, StoredSortModeLatchesItsButtonOnly) {
-    g_satelliteSortMode = 1;
-    Make();
     ASSERT_NE(Face(), Highlight());
-    for (const ROWCOL col : {1u, 2u, 4u, 5u}) {
-        const bool latched = col == 2;
-        EXPECT_EQ(Latched(col), latched) << "column " << col;
-        const Look look = Drawn(col);
-        EXPECT_EQ(look.sunken, latched) << "column " << col;
-        EXPECT_EQ(look.face, latched ? Highlight() : Face()) << "column " << col;
+    const struct {
+        int mode;
+        ROWCOL latchedCol; // 0: none
+    } starts[] = {{0, 1}, {1, 2}, {2, 4}, {3, 5}, {kSatSortNone, 0}, {-1, 0}, {7, 0}};
+    const std::u16string captions[] = {u"", u"PRN", u"El", u"", u"Azm", u"Eb/No"};
+    for (const auto& start : starts) {
+        g_satelliteSortMode = start.mode;
+        Make();
+        for (const ROWCOL col : {1u, 2u, 4u, 5u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << start.mode << ", column " << col);
+            const bool latched = col == start.latchedCol;
+            EXPECT_EQ(Latched(col), latched);
+            const Look look = Drawn(col);
+            EXPECT_EQ(look.sunken, latched);
+            EXPECT_EQ(look.face, latched ? Highlight() : Face());
+            EXPECT_EQ(look.caption, captions[col]);
+        }
+        EXPECT_EQ(g_satelliteSortMode, start.mode) << "only a click changes the mode";
+        TearDown();
     }
 }
 
