@@ -56,6 +56,8 @@ TEST_F(SatEnableGridTest, ClassMakesTheGridFromItsLayoutAndDeletesItWithTheWindo
     EXPECT_EQ(grid->GetColCount(), 16u);
     EXPECT_EQ(grid->GetValueRowCol(3, 16), CString(u"32"));
     EXPECT_EQ(grid->GetColWidth(0), 0);
+    EXPECT_EQ(grid->GetRowHeight(0), 0);
+    EXPECT_FALSE(grid->GetParam()->TestSelectionFlags(0xFFFF));
     // The focus comes to PRN 1's check box, not to its label above it.
     ROWCOL row = 0, col = 0;
     ASSERT_TRUE(grid->GetCurrentCell(row, col));
