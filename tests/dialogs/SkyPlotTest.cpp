@@ -6,6 +6,7 @@
 
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDataList.h"
+#include "chart/SRGraphException.h"
 #include "chart/SRGraphFeedback.h"
 #include "chart/SRGraphLabel.h"
 #include "chart/SRGraphLabelBlock.h"
@@ -217,6 +218,24 @@ TEST(SkyPlot, HorizonTracesKeepTheLowestAndHighestTrackedElevationPerBin) {
     }
     plot.PlotSatellite(179, 10, 10, 30, 0, TRUE);
     EXPECT_EQ(Item(plot, 4, 179)->GetStyle().GetShapeKind(), 0x02);
+}
+
+// The display draws groups in pairs of azimuths and radii: a group without its partner is the chart's
+// graph-type error, reported to the user, and no marker is drawn.
+TEST(SkyPlot, AnUnpairedGroupIsReportedAsAChartError) {
+    CSatelliteViewChart plot;
+    plot.ResetHorizon(TRUE);
+    plot.PlotSatellite(1, 0, 90, 40, 1, TRUE);
+    plot.GetChart().GetGroup(6, TRUE)->SetItem(new SRGraphData, 0);
+    Canvas canvas(320, 320);
+    dialogtest::RecordedMessageBoxes box;
+    Render(plot, canvas);
+    SRGraphException expected(SRGE_GRAPH_TYPE);
+    TCHAR text[256];
+    expected.GetErrorMessage(text, 256);
+    ASSERT_EQ(box.texts.size(), 1u);
+    EXPECT_EQ(box.texts[0], std::u16string(text));
+    EXPECT_TRUE(MarkerPoints(plot).empty());
 }
 
 // The traces draw only the bins that have seen a satellite: no line runs in from the centre, where the unseen
