@@ -7,6 +7,7 @@
 #include "grid/base/GridSysColorCache.h"
 #include "grid/cells/CGXProgressCtrl.h"
 #include "grid/param/CGXGridParam.h"
+#include "grid/param/CGXProperties.h"
 #include "grid/style/CGXPenValue.h"
 #include "grid/style/CGXStyle.h"
 #include "platform/display/VirtualKeys.h"
@@ -120,6 +121,11 @@ TEST_F(SatsDataGridTest, ColumnsTakeTheirShareOfTheWindowWidth) {
     EXPECT_EQ(grid->GetRowHeight(0), 0);
     EXPECT_EQ(grid->GetScrollBarMode(SB_VERT), 0);
     EXPECT_EQ(grid->GetScrollBarMode(SB_HORZ), 0);
+    // The user can neither resize the columns nor select, and no frame marks the current cell.
+    const CGXGridParam* param = grid->GetParam();
+    EXPECT_FALSE(param->TestColResizeFlags(0xFFFF));
+    EXPECT_FALSE(param->TestSelectionFlags(0xFFFF));
+    EXPECT_EQ(param->GetProperties()->GetUserProperty(IDS_GRID_PROP_CURRENT_CELL).GetValue(), CString(u"No Border."));
 }
 
 TEST_F(SatsDataGridTest, LayoutPutsButtonsLabelsBodyAndBarsInTheirCells) {
