@@ -443,6 +443,9 @@ TEST_F(SkyPlotDialog, StartsHiddenResetsOnlyOnYesAndClosingClearsTheMarkers) {
     plot.SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(points.at(7).x, points.at(7).y));
     plot.SendMessageW(WM_TIMER, CSatelliteViewChart::kHoverTimer, 0);
     EXPECT_TRUE(plot.GetTip().IsShown());
+    // A move reported again at the same point (the system repeats them) keeps the tip up.
+    plot.SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(points.at(7).x, points.at(7).y));
+    EXPECT_TRUE(plot.GetTip().IsShown());
     plot.SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
     EXPECT_FALSE(plot.GetTip().IsShown());
 
