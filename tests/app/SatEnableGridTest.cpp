@@ -17,6 +17,9 @@
 
 namespace {
 
+constexpr COLORREF kGreen = RGB(0, 128, 0);
+constexpr COLORREF kDarkBlue = RGB(0, 0, 128);
+
 class SatEnableGridTest : public ::testing::Test {
 protected:
     SatEnableGridTest() {
@@ -35,6 +38,12 @@ protected:
         return style.GetIncludeInterior() ? style.GetInterior().GetColor() & 0xFFFFFF : CLR_INVALID;
     }
 
+    void Click(ROWCOL row, ROWCOL col) {
+        const CPoint at = grid->CalcCellRect(row, col).CenterPoint();
+        grid->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        grid->SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+
     apptest::GridTestHost host;
     CSatEnableGridWnd* grid = nullptr;
 };
@@ -47,6 +56,8 @@ TEST_F(SatEnableGridTest, ClassMakesTheGridFromItsLayoutAndDeletesItWithTheWindo
     EXPECT_EQ(grid->GetColCount(), 16u);
     EXPECT_EQ(grid->GetValueRowCol(3, 16), CString(u"32"));
     EXPECT_EQ(grid->GetColWidth(0), 0);
+    EXPECT_EQ(grid->GetRowHeight(0), 0);
+    EXPECT_FALSE(grid->GetParam()->TestSelectionFlags(0xFFFF));
     // The focus comes to PRN 1's check box, not to its label above it.
     ROWCOL row = 0, col = 0;
     ASSERT_TRUE(grid->GetCurrentCell(row, col));
@@ -83,6 +94,7 @@ TEST_F(SatEnableGridTest, ClickedCheckBoxSetsOrClearsItsBitExceptOnUblox) {
         {kModeMotorolaBinary, 2, 3, u"0", 0xFFFFFFFBu},  // PRN 3 unchecked
         {kModeMotorolaBinary, 4, 16, u"0", 0x7FFFFFFFu}, // PRN 32
         {kModeUbloxUbx, 2, 3, u"0", 0xFFFFFFFFu},        // u-blox: the bit stays
+        {kModeUbloxNmea, 4, 16, u"0", 0xFFFFFFFFu},      // u-blox in NMEA too
         {kModeMotorolaBinary, 1, 3, u"0", 0xFFFFFFFFu},  // a label row counts for nothing
     };
     for (const Case& c : cases) {
@@ -101,6 +113,36 @@ TEST_F(SatEnableGridTest, ClickedCheckBoxSetsOrClearsItsBitExceptOnUblox) {
     grid->SetStyleRange(CGXRange(4, 1, 4, 1), &checked);
     grid->OnClickedButtonRowCol(4, 1);
     EXPECT_EQ(grid->GetEnableMask(), 0x00010000u);
+}
+
+// The mouse reaches only the check boxes: a click on one toggles it and its satellite's bit; a press on a
+// PRN label neither moves the focus cell nor changes the mask, and a double click does nothing.
+TEST_F(SatEnableGridTest, MouseClickTogglesACheckBoxAndLabelsIgnoreIt) {
+    ASSERT_NE(grid, nullptr);
+    g_interfaceMode = kModeMotorolaBinary;
+    grid->SetEnableMask(0x00010001);
+    Click(4, 1); // PRN 17
+    EXPECT_EQ(grid->GetValueRowCol(4, 1), CString(u"0"));
+    EXPECT_EQ(grid->GetEnableMask(), 0x00000001u);
+    Click(2, 3); // PRN 3
+    EXPECT_EQ(grid->GetEnableMask(), 0x00000005u);
+
+    ASSERT_TRUE(grid->SetCurrentCell(2, 3));
+    for (const ROWCOL labelRow : {1u, 3u}) {
+        Click(labelRow, 5);
+        const CPoint at = grid->CalcCellRect(labelRow, 5).CenterPoint();
+        grid->SendMessageW(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    }
+    const CPoint box = grid->CalcCellRect(2, 7).CenterPoint();
+    grid->SendMessageW(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(grid->GetCurrentCell(row, col));
+    EXPECT_EQ(row, 2u);
+    EXPECT_EQ(col, 3u);
+    EXPECT_EQ(grid->GetEnableMask(), 0x00000005u);
+    EXPECT_EQ(grid->GetValueRowCol(2, 7), CString(u"0"));
+    const LRESULT code = grid->SendMessageW(WM_GETDLGCODE, 0, 0);
+    EXPECT_EQ(code & (DLGC_WANTARROWS | DLGC_WANTCHARS), static_cast<LRESULT>(DLGC_WANTARROWS | DLGC_WANTCHARS));
 }
 
 TEST_F(SatEnableGridTest, ArrowsWrapBetweenTheCheckBoxRows) {
@@ -124,21 +166,21 @@ TEST_F(SatEnableGridTest, ArrowsWrapBetweenTheCheckBoxRows) {
 TEST_F(SatEnableGridTest, TrackedSatelliteTurnsGreenThenDarkBlueOnceLost) {
     ASSERT_NE(grid, nullptr);
     grid->InitTrackedMasks(0x1, 0x2);
-    EXPECT_EQ(Interior(1), CSatEnableGridWnd::kTrackedColour);
-    EXPECT_EQ(Interior(2), CSatEnableGridWnd::kSeenColour);
+    EXPECT_EQ(Interior(1), kGreen);
+    EXPECT_EQ(Interior(2), kDarkBlue);
     EXPECT_EQ(grid->GetSeenMask(), 0x3u);
     const COLORREF untouched = Interior(3);
 
     grid->ShowTrackedMasks(0x4, 0x7);
-    EXPECT_EQ(Interior(1), CSatEnableGridWnd::kSeenColour);
-    EXPECT_EQ(Interior(3), CSatEnableGridWnd::kTrackedColour);
+    EXPECT_EQ(Interior(1), kDarkBlue);
+    EXPECT_EQ(Interior(3), kGreen);
     grid->ShowTrackedMasks(0x0, 0x7);
-    EXPECT_EQ(Interior(1), CSatEnableGridWnd::kSeenColour);
-    EXPECT_EQ(Interior(3), CSatEnableGridWnd::kSeenColour);
+    EXPECT_EQ(Interior(1), kDarkBlue);
+    EXPECT_EQ(Interior(3), kDarkBlue);
     EXPECT_EQ(Interior(4), untouched);
     // Seen by the receiver since, though never tracked while shown here: dark blue too.
     grid->ShowTrackedMasks(0x0, 0xF);
-    EXPECT_EQ(Interior(4), CSatEnableGridWnd::kSeenColour);
+    EXPECT_EQ(Interior(4), kDarkBlue);
     EXPECT_EQ(Interior(5), untouched);
 }
 
@@ -230,7 +272,7 @@ TEST_F(SatEnableGridTest, ReceiverParametersDialogShowsAll32CheckBoxesEquallyWid
     int greenOutside = 0;
     for (int y = 0; y < client.bottom; ++y) {
         for (int x = 0; x < client.right; ++x) {
-            if (DisplayGetPixel(hwnd, x, y) != CSatEnableGridWnd::kTrackedColour) {
+            if (DisplayGetPixel(hwnd, x, y) != kGreen) {
                 continue;
             }
             bool inTracked = false;
@@ -244,7 +286,7 @@ TEST_F(SatEnableGridTest, ReceiverParametersDialogShowsAll32CheckBoxesEquallyWid
     }
     EXPECT_EQ(greenOutside, 0);
     EXPECT_EQ(DisplayGetPixel(hwnd, dialogGrid->CalcCellRect(2, 5).left + 1, dialogGrid->CalcCellRect(2, 5).top + 2),
-              CSatEnableGridWnd::kTrackedColour);
+              kGreen);
     dlg.DestroyWindow();
 }
 

@@ -2,10 +2,13 @@
 // the sort buttons and arrow keys as the user works them.
 #include "dialogs/CSatSortPushbutton.h"
 #include "dialogs/CSatsDataGrid.h"
+#include "grid/base/GridColor.h"
 #include "grid/base/GridResourceIds.h"
 #include "grid/base/GridSysColorCache.h"
 #include "grid/cells/CGXProgressCtrl.h"
 #include "grid/param/CGXGridParam.h"
+#include "grid/param/CGXProperties.h"
+#include "grid/style/CGXPenValue.h"
 #include "grid/style/CGXStyle.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/gdi/Gdi.h"
@@ -73,11 +76,12 @@ protected:
     struct Look {
         bool sunken;
         COLORREF face;
+        std::u16string caption;
     };
     Look Drawn(ROWCOL col) {
         const CRect rect = grid->CalcCellRectSpanned(1, col);
         HDC hdc = GdiCreateRecordingDC(400, 200);
-        Look look{false, ::GetPixel(hdc, rect.left + 4, rect.top + 4)};
+        Look look{false, ::GetPixel(hdc, rect.left + 4, rect.top + 4), {}};
         {
             CDC dc;
             dc.Attach(hdc);
@@ -89,6 +93,9 @@ protected:
             if (record.op == "DrawEdge") {
                 ++edges;
                 look.sunken = record.args.at(4) == EDGE_SUNKEN;
+            }
+            if (record.op == "DrawText") {
+                look.caption += record.text;
             }
         }
         EXPECT_EQ(edges, 1) << "column " << col;
@@ -114,6 +121,11 @@ TEST_F(SatsDataGridTest, ColumnsTakeTheirShareOfTheWindowWidth) {
     EXPECT_EQ(grid->GetRowHeight(0), 0);
     EXPECT_EQ(grid->GetScrollBarMode(SB_VERT), 0);
     EXPECT_EQ(grid->GetScrollBarMode(SB_HORZ), 0);
+    // The user can neither resize the columns nor select, and no frame marks the current cell.
+    const CGXGridParam* param = grid->GetParam();
+    EXPECT_FALSE(param->TestColResizeFlags(0xFFFF));
+    EXPECT_FALSE(param->TestSelectionFlags(0xFFFF));
+    EXPECT_EQ(param->GetProperties()->GetUserProperty(IDS_GRID_PROP_CURRENT_CELL).GetValue(), CString(u"No Border."));
 }
 
 TEST_F(SatsDataGridTest, LayoutPutsButtonsLabelsBodyAndBarsInTheirCells) {
@@ -152,6 +164,57 @@ TEST_F(SatsDataGridTest, LayoutPutsButtonsLabelsBodyAndBarsInTheirCells) {
         ASSERT_TRUE(grid->GetCoveredCellsRowCol(20, 4, covered));
         EXPECT_EQ(covered, CGXRange(20, 1, 20, 9));
     }
+}
+
+// The system colour a read-back colour names, or -1 for a fixed colour: the grid keeps references so that
+// it follows the user's colour scheme.
+int SystemColourIndex(COLORREF value) {
+    return IsSystemColorValue(value) ? 0xFE - static_cast<int>(value >> 24) : -1;
+}
+
+// Alignment, backgrounds, the bars' colour and the rules: the bar scale's labels are centred over black
+// rules, the channel figures right-aligned, the summary lines left-aligned, all on the menu colour, and no
+// other cell shows a grid line.
+TEST_F(SatsDataGridTest, CellsTakeTheirAlignmentColoursAndRules) {
+    Make();
+    struct Look {
+        ROWCOL row, col;
+        int alignment;  // 0 left, 1 centred, 2 right; -1 where the layout sets none
+        int textColour; // system colour index, -1 where the layout sets none
+        bool rules;     // black right and bottom lines, else no lines
+    };
+    const Look looks[] = {
+        {1, 6, 1, -1, true},  {1, 9, 1, -1, true},  {2, 1, 2, -1, false}, {17, 5, 2, -1, false},
+        {9, 6, -1, COLOR_ACTIVECAPTION, false},     {18, 6, 0, -1, false}, {21, 1, 0, -1, false},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(testing::Message() << "cell " << look.row << "," << look.col);
+        const CGXStyle& style = grid->LookupStyleRowCol(look.row, look.col);
+        if (look.alignment >= 0) {
+            EXPECT_EQ(style.GetHorizontalAlignment(), look.alignment);
+        }
+        EXPECT_EQ(SystemColourIndex(style.GetInterior().GetColor()), COLOR_MENU);
+        if (look.textColour >= 0) {
+            EXPECT_EQ(SystemColourIndex(style.GetTextColor()), look.textColour);
+        }
+        for (int side : {kBorderRight, kBorderBottom}) {
+            const CGXPenValue& pen = style.GetBorders(side);
+            EXPECT_EQ(pen.GetStyle(), look.rules ? 0u : 5u) << "side " << side;
+            if (look.rules) {
+                EXPECT_EQ(pen.GetWidth(), 1u);
+                EXPECT_EQ(pen.GetColor() & 0xFFFFFF, RGB(0, 0, 0));
+            }
+        }
+        EXPECT_EQ(style.GetBorders(kBorderLeft).GetStyle(), 5u);
+    }
+    // A sort button's header cell draws no line either; the bars carry no caption of their own.
+    EXPECT_EQ(grid->LookupStyleRowCol(1, 4).GetBorders(kBorderRight).GetStyle(), 5u);
+    EXPECT_EQ(grid->LookupStyleRowCol(9, 6).GetUserAttribute(IDS_GRID_UA_PROGRESS_CAPTION).GetValue(), CString(u""));
+    CGXRange covered;
+    ASSERT_TRUE(grid->GetCoveredCellsRowCol(18, 9, covered));
+    EXPECT_EQ(covered, CGXRange(18, 8, 18, 9));
+    ASSERT_TRUE(grid->GetCoveredCellsRowCol(1, 3, covered));
+    EXPECT_EQ(covered, CGXRange(1, 2, 1, 3));
 }
 
 // A channel's caption ("GPS") is read on the bar or past its end, never cut by the end: at every bar length
@@ -205,16 +268,29 @@ TEST_F(SatsDataGridTest, SummaryCellIsWrittenAndRedrawnOnlyWhenItsTextChanges) {
     EXPECT_FALSE(grid->GetParam()->m_bLockUpdate);
 }
 
+// The stored mode latches its own button, drawn sunken on the highlight colour, and no other; "no sorting"
+// and values the program never stores latch none. Each button shows its caption.
 TEST_F(SatsDataGridTest, StoredSortModeLatchesItsButtonOnly) {
-    g_satelliteSortMode = 1;
-    Make();
     ASSERT_NE(Face(), Highlight());
-    for (const ROWCOL col : {1u, 2u, 4u, 5u}) {
-        const bool latched = col == 2;
-        EXPECT_EQ(Latched(col), latched) << "column " << col;
-        const Look look = Drawn(col);
-        EXPECT_EQ(look.sunken, latched) << "column " << col;
-        EXPECT_EQ(look.face, latched ? Highlight() : Face()) << "column " << col;
+    const struct {
+        int mode;
+        ROWCOL latchedCol; // 0: none
+    } starts[] = {{0, 1}, {1, 2}, {2, 4}, {3, 5}, {kSatSortNone, 0}, {-1, 0}, {7, 0}};
+    const std::u16string captions[] = {u"", u"PRN", u"El", u"", u"Azm", u"Eb/No"};
+    for (const auto& start : starts) {
+        g_satelliteSortMode = start.mode;
+        Make();
+        for (const ROWCOL col : {1u, 2u, 4u, 5u}) {
+            SCOPED_TRACE(testing::Message() << "mode " << start.mode << ", column " << col);
+            const bool latched = col == start.latchedCol;
+            EXPECT_EQ(Latched(col), latched);
+            const Look look = Drawn(col);
+            EXPECT_EQ(look.sunken, latched);
+            EXPECT_EQ(look.face, latched ? Highlight() : Face());
+            EXPECT_EQ(look.caption, captions[col]);
+        }
+        EXPECT_EQ(g_satelliteSortMode, start.mode) << "only a click changes the mode";
+        TearDown();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDataList.h"
+#include "chart/SRGraphException.h"
 #include "chart/SRGraphFeedback.h"
 #include "chart/SRGraphLabel.h"
 #include "chart/SRGraphLabelBlock.h"
@@ -77,11 +78,13 @@ TEST(SkyPlot, RenderPlacesSatellitesOnTheElevationCirclesAndDrawsTheFrame) {
     plot.PlotSatellite(2, 90, 0, 40, -1, TRUE);
     plot.PlotSatellite(3, 180, 30, 40, 0, FALSE);
     plot.PlotSatellite(4, 270, 60, 0, 0, TRUE);
+    plot.PlotSatellite(32, 45, 45, 30, 1, FALSE); // the highest GPS PRN is drawn too
     Canvas canvas(320, 320);
     Render(plot, canvas);
 
     const auto points = MarkerPoints(plot);
-    ASSERT_EQ(points.size(), 4u);
+    ASSERT_EQ(points.size(), 5u);
+    ASSERT_EQ(points.count(32), 1u);
     const POINT centre = points.at(1);
     const double r = points.at(2).x - centre.x;
     // The horizon circle's radius is 0.4 of the plot's smaller side, around the plot's centre.
@@ -166,6 +169,17 @@ TEST(SkyPlot, ElevationLabelsStandBesideTheNorthSpoke) {
 TEST(SkyPlot, HorizonTracesKeepTheLowestAndHighestTrackedElevationPerBin) {
     CSatelliteViewChart plot;
     plot.ResetHorizon(TRUE);
+    // The fine trace a solid green line, the coarse one a solid blue line.
+    const struct {
+        int group, item;
+        COLORREF colour;
+    } traces[] = {{0, 0, RGB(0, 128, 0)}, {0, 179, RGB(0, 128, 0)}, {2, 0, RGB(0, 0, 255)}, {2, 35, RGB(0, 0, 255)}};
+    for (const auto& trace : traces) {
+        const SRGraphStyle& style = Item(plot, trace.group, trace.item)->GetStyle();
+        EXPECT_EQ(style.m_crLine, trace.colour) << "group " << trace.group;
+        EXPECT_EQ(style.GetShapeKind(), 0x04) << "group " << trace.group;
+        EXPECT_EQ(style.GetLineKind(), 4) << "group " << trace.group;
+    }
     plot.PlotSatellite(7, 123, 10, 35, 1, TRUE);
     EXPECT_NEAR(Radius(plot, 1, 61), 80.0 / 90.0, 1e-12);
     EXPECT_NEAR(Radius(plot, 3, 12), 80.0 / 90.0, 1e-12);
@@ -189,10 +203,13 @@ TEST(SkyPlot, HorizonTracesKeepTheLowestAndHighestTrackedElevationPerBin) {
     EXPECT_TRUE(Item(plot, 3, 12)->IsNull());
     EXPECT_TRUE(Item(plot, 2, 12)->IsNull());
 
-    // A re-plot starts from no markers; a PRN past the groups' items is not given one.
+    // A re-plot starts from no markers, up to PRN 32; a PRN past the groups' items is not given one.
+    plot.PlotSatellite(32, 45, 45, 30, 1, FALSE);
     plot.ClearSatelliteMarkers();
-    EXPECT_EQ(Item(plot, 4, 7)->GetStyle().GetShapeKind(), 0);
-    EXPECT_TRUE(Item(plot, 5, 7)->IsNull());
+    for (int prn : {7, 32}) {
+        EXPECT_EQ(Item(plot, 4, prn)->GetStyle().GetShapeKind(), 0) << "PRN " << prn;
+        EXPECT_TRUE(Item(plot, 5, prn)->IsNull()) << "PRN " << prn;
+    }
     for (unsigned prn : {180u, 4000000000u}) {
         plot.PlotSatellite(prn, 10, 10, 30, 0, TRUE);
         EXPECT_NEAR(Radius(plot, 1, 5), 80.0 / 90.0, 1e-12) << "the traces still learn";
@@ -201,6 +218,24 @@ TEST(SkyPlot, HorizonTracesKeepTheLowestAndHighestTrackedElevationPerBin) {
     }
     plot.PlotSatellite(179, 10, 10, 30, 0, TRUE);
     EXPECT_EQ(Item(plot, 4, 179)->GetStyle().GetShapeKind(), 0x02);
+}
+
+// The display draws groups in pairs of azimuths and radii: a group without its partner is the chart's
+// graph-type error, reported to the user, and no marker is drawn.
+TEST(SkyPlot, AnUnpairedGroupIsReportedAsAChartError) {
+    CSatelliteViewChart plot;
+    plot.ResetHorizon(TRUE);
+    plot.PlotSatellite(1, 0, 90, 40, 1, TRUE);
+    plot.GetChart().GetGroup(6, TRUE)->SetItem(new SRGraphData, 0);
+    Canvas canvas(320, 320);
+    dialogtest::RecordedMessageBoxes box;
+    Render(plot, canvas);
+    SRGraphException expected(SRGE_GRAPH_TYPE);
+    TCHAR text[256];
+    expected.GetErrorMessage(text, 256);
+    ASSERT_EQ(box.texts.size(), 1u);
+    EXPECT_EQ(box.texts[0], std::u16string(text));
+    EXPECT_TRUE(MarkerPoints(plot).empty());
 }
 
 // The traces draw only the bins that have seen a satellite: no line runs in from the centre, where the unseen
@@ -407,6 +442,9 @@ TEST_F(SkyPlotDialog, StartsHiddenResetsOnlyOnYesAndClosingClearsTheMarkers) {
     ASSERT_EQ(points.count(7), 1u);
     plot.SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(points.at(7).x, points.at(7).y));
     plot.SendMessageW(WM_TIMER, CSatelliteViewChart::kHoverTimer, 0);
+    EXPECT_TRUE(plot.GetTip().IsShown());
+    // A move reported again at the same point (the system repeats them) keeps the tip up.
+    plot.SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(points.at(7).x, points.at(7).y));
     EXPECT_TRUE(plot.GetTip().IsShown());
     plot.SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
     EXPECT_FALSE(plot.GetTip().IsShown());
