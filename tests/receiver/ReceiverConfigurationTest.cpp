@@ -420,6 +420,67 @@ TEST_F(Configuration, UbloxReceiverSetupSendsTheTimePulseOnlyWhenItChanged) {
     EXPECT_EQ(config.m_ppsDurationSent, 1);
 }
 
+// Each constellation alone reaches its own bit of "@@Sc" and its own block of CFG-GNSS; each application type
+// its own dynamic model.
+TEST_F(Configuration, ConstellationsAndDynamicModelEachReachTheirByte) {
+    struct Constellation {
+        BOOL ReceiverParameters::*setting;
+        int scBit;
+        int gnssBlock; // the block's place in CFG-GNSS
+    };
+    const Constellation constellations[] = {
+        {&ReceiverParameters::satGps, 0x01, 0},     {&ReceiverParameters::satSbas, 0x80, 1},
+        {&ReceiverParameters::satGalileo, 0x04, 2}, {&ReceiverParameters::satBeidou, 0x08, 3},
+        {&ReceiverParameters::satQzss, 0x10, 5},    {&ReceiverParameters::satGlonass, 0x02, 6},
+    };
+    for (const Constellation& c : constellations) {
+        SCOPED_TRACE(c.scBit);
+        host.parameters = ReceiverParameters{};
+        host.parameters.satGps = FALSE;
+        host.parameters.*c.setting = TRUE;
+        {
+            host.sent.clear();
+            InterfaceModeScope mode(kModeMotorolaBinary);
+            Identify(23, 12);
+            config.SendReceiverSetup();
+            Flush();
+            EXPECT_TRUE(WasSent(Oncore("Sc", {c.scBit})));
+        }
+        host.sent.clear();
+        InterfaceModeScope mode(kModeUbloxUbx);
+        g_receiverIdentity.model = kModelUblox;
+        config.SendReceiverSetup();
+        Flush();
+        const auto gnss = From(u"\u00B5\u0062\u0006\u003E");
+        ASSERT_FALSE(gnss.empty());
+        for (int block = 0; block < 7; ++block) {
+            EXPECT_EQ(gnss[0][6 + 4 + 8 * block], block) << "system id";
+            EXPECT_EQ(gnss[0][6 + 4 + 8 * block + 4], block == c.gnssBlock ? 1 : 0) << "block " << block;
+        }
+    }
+    // Reserved and maximum channels of each system.
+    const auto gnss = From(u"\u00B5\u0062\u0006\u003E");
+    ASSERT_FALSE(gnss.empty());
+    const int channels[7][2] = {{8, 16}, {1, 3}, {0, 16}, {8, 16}, {0, 16}, {0, 3}, {8, 14}};
+    for (int block = 0; block < 7; ++block) {
+        EXPECT_EQ(gnss[0][6 + 4 + 8 * block + 1], channels[block][0]) << block;
+        EXPECT_EQ(gnss[0][6 + 4 + 8 * block + 2], channels[block][1]) << block;
+    }
+
+    InterfaceModeScope mode(kModeUbloxUbx);
+    g_receiverIdentity.model = kModelUblox;
+    const int dynamicModel[] = {8, 3, 0, 5, 2}; // air, handheld, land, marine, static
+    for (int type = 0; type < 5; ++type) {
+        host.sent.clear();
+        host.parameters.applicationType = type;
+        config.SendReceiverSetup();
+        Flush();
+        const auto nav = From(u"\u00B5\u0062\u0006\u0024");
+        ASSERT_FALSE(nav.empty());
+        EXPECT_EQ(nav[0][8], dynamicModel[type]) << type;
+    }
+}
+
 // The survey position of the 0-D mode as earth-centred centimetres; 3-D and 2-D clear it; other modes leave
 // it alone.
 TEST_F(Configuration, UbloxTimeModeByGpsMode) {
