@@ -110,6 +110,8 @@ TEST_F(Configuration, ModelFamiliesChooseTheirCommands) {
          TraimLong("Bn", 0, 10, 1)},
         // 2-D on an 8-channel receiver.
         {9, 8, 1, {Oncore("At", {0}), Oncore("Av", {1})}, {u"@@Gd"}, TraimLong("En", 0, 10, 1)},
+        // 3-D on a 12-channel receiver.
+        {4, 12, 0, {Oncore("Gd", {0}), Oncore("Ha", {1})}, {u"@@At", u"@@Av"}, Oncore("Hn", {0})},
         // 9 to 11 channels: no channel-count command at all.
         {9, 10, 0, {Oncore("At", {0})}, {u"@@Ba", u"@@Ea", u"@@Ha", u"@@Gd"}, Oncore("Hn", {0})},
     };
