@@ -164,6 +164,7 @@ TEST_F(Configuration, PulseMaskDgpsAndTraimResetReachTheirCommands) {
     config.m_traim.on = 1;
     config.m_traim.alarmLimit = 5;
     config.m_traim.ppsControl = 7;
+    config.m_ppsRateTicks = 5;
     config.SendReceiverSetup();
     Flush();
     EXPECT_TRUE(WasSent(Oncore("Bh", {0})));
@@ -174,6 +175,7 @@ TEST_F(Configuration, PulseMaskDgpsAndTraimResetReachTheirCommands) {
               (std::vector<std::u16string>{Oncore("AP", {1}), Oncore("Gc", {5}), Oncore("Ag", {10})}));
     EXPECT_EQ(config.m_ppsRate100, 1);
     EXPECT_EQ(config.m_ppsDurationSent, 1);
+    EXPECT_EQ(config.m_ppsRateTicks, 0) << "the pulse count starts again with the pulse mode sent";
 }
 
 // The selection group away from its defaults: each choice reaches its own command.
