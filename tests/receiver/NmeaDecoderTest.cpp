@@ -338,6 +338,9 @@ TEST_F(NmeaFixture, GgaRecordIsRebuiltNotAppended) {
     EXPECT_TRUE(Decode(u"$GPGGA,030721.000,3747.0873,N,00518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000"));
     EXPECT_EQ(decoder.GetPvtRecord().str(),
               u"03,07,21.00,37,47.087299,N,05,18.893801,E,1,08,1.1,59.9,M,23.7,M,,0000");
+    // A latitude that fails stops the record after the time: the longitude is not put in its place.
+    EXPECT_FALSE(Decode(u"$GPGGA,030722.000,3747.0873,Q,00518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000"));
+    EXPECT_EQ(decoder.GetPvtRecord().str(), u"03,07,22.00,");
 }
 
 TEST_F(NmeaFixture, GsaFixTextAndDops) {
