@@ -258,8 +258,10 @@ TEST_F(Configuration, TimingSetupForNewerAndOlderModels) {
 
     host.sent.clear();
     Identify(1, 8);
+    const ULONGLONG before = host.now;
     config.SendTimingSetup();
     Flush();
+    EXPECT_GE(host.now - before, 3000u) << "the older models' cable delay waits for its answer";
     // 1 ms epoch, 234568 ns.
     EXPECT_EQ(host.Commands(),
               (std::vector<std::u16string>{Oncore("Ax", {0, 1}), Oncore("Ay", {0x00, 0x03, 0x94, 0x48}),
@@ -286,8 +288,10 @@ TEST_F(Configuration, TraimSettingsOfTheTwelveChannelFamily) {
     InterfaceModeScope mode(kModeMotorolaBinary);
     Identify(3, 12, TRUE);
     host.timing.traimLimit = 500;
+    host.decoded.showTraimStatusOnce = FALSE;
     config.SendTimingSetup();
     Flush();
+    EXPECT_TRUE(host.decoded.showTraimStatusOnce);
     EXPECT_EQ(From(u"@@Hn"), (std::vector<std::u16string>{Oncore("Hn", {0}), Oncore("Gc", {1}),
                                                           Oncore("Ge", {1}), Oncore("Gf", {0, 5})}));
     EXPECT_EQ(config.m_traim.on, 1);
@@ -424,6 +428,17 @@ TEST_F(Configuration, UbloxReceiverSetupSendsTheTimePulseOnlyWhenItChanged) {
                               0x51, 0xF7, 1, 0, 0x51, 0xF7, 1, 0, 0x88, 0xFA, 0xFF, 0xFF, 0xEF, 0x08, 0, 0}));
     EXPECT_EQ(config.m_ppsRate100, 1);
     EXPECT_EQ(config.m_ppsDurationSent, 1);
+
+    // Either setting alone is a change.
+    host.sent.clear();
+    host.parameters.ppsDuration = 0;
+    config.SendReceiverSetup();
+    Flush();
+    const auto all = host.Commands();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const auto& c) { return c.starts_with(u"\u00B5\u0062\u0006\u0031"); }),
+              1);
+    EXPECT_EQ(config.m_ppsDurationSent, 0);
 }
 
 // Each constellation alone reaches its own bit of "@@Sc" and its own block of CFG-GNSS; each application type
