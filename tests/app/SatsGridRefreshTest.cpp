@@ -169,6 +169,13 @@ TEST_F(SatsGridRefreshTest, SatelliteCaptionsByInterfaceMode) {
         {12, 0x80, 5, u""},
         {70, 0x11, kModeUbloxUbx, u"GLONASS, Unhealthy"},
         {140, 0x80, kModeMotorolaBinary, u"SBAS"},
+        {211, 0x80, kModeMotorolaBinary, u"Galileo"},
+        {33, 0x80, kModeMotorolaBinary, u"BeiDou"},
+        {163, 0x01, kModeUbloxUbx, u"BeiDou"},
+        {173, 0x80, kModeGenericNmea, u"IMES"},
+        {255, 0x01, kModeUbloxUbx, u"GLONASS"},
+        {250, 0x80, kModeMotorolaBinary, u""},
+        {12, 0x80 | 0x10 | 0x08, kModeMotorolaBinary, u"GPS, Unhealthy, SA"},
     };
     for (const Case& c : cases) {
         SatelliteChannelRow row = Sat(c.prn, 10, 10, 30);
@@ -209,6 +216,23 @@ TEST_F(SatsGridRefreshTest, CaptionReachesTheBarAndOnlyGpsSatellitesTheMask) {
     EXPECT_EQ(result.shownMask, 0x80000001u);
     EXPECT_EQ(grid.LookupStyleRowCol(3, 6).GetBorders(kBorderRight).GetStyle(), 1u);
     EXPECT_EQ(grid.LookupStyleRowCol(6, 6).GetBorders(kBorderRight).GetStyle(), 5u);
+}
+
+// In u-blox UBX mode flag 0x01 marks a used satellite and every shown row gets the bar; ids from 256 on are
+// shown as well (without their id).
+TEST_F(SatsGridRefreshTest, UbloxRowsAreUsedByTheirOwnFlag) {
+    g_satelliteSortMode = 4;
+    tables.m_satTable[0] = Sat(12, 40, 90, 30, 0, 0x01 << 8);
+    tables.m_satTable[1] = Sat(12, 40, 90, 30, 0, kUsed); // 0x80 alone is no u-blox "used"
+    tables.m_satTable[2] = Sat(300, 20, 100, 25, 0, 0x01 << 8);
+    const SatsGridRefreshResult result = Refresh(kModeUbloxUbx);
+    EXPECT_EQ(tables.m_satTable[1].signal, 0);
+    EXPECT_EQ(Column(5, 2), (std::vector<CString>{u"30", u"25"}));
+    EXPECT_EQ(Column(6, 2), (std::vector<CString>{u"30", u"25"}));
+    EXPECT_EQ(Caption(2), CString(u"GPS"));
+    EXPECT_EQ(Column(2, 2), (std::vector<CString>{u"40", u"20"}));
+    EXPECT_EQ(grid.GetValueRowCol(3, 1), CString(u""));
+    EXPECT_EQ(result.shownMask, 1u << 11);
 }
 
 } // namespace

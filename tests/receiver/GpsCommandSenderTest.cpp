@@ -259,6 +259,14 @@ TEST_F(Sender, DgpsTraimAndIdentificationProbes) {
     EXPECT_EQ(host.idTexts,
               (Texts{u"@@Bh OK - must be a DGPS Rcvr", u"@@Hn Timeout - must not have T-RAIM",
                      u"@@En OK - must have T-RAIM", u"@@Cj Timeout - no valid version number!"}));
+
+    // A receiver that sends no corrections has no DGPS, whatever was believed before.
+    ScriptedHost silent;
+    silent.known = {{u"@@", u"text"}};
+    silent.hasDgps = TRUE;
+    EXPECT_FALSE(SendGpsCommandAndWait(silent, CString(u"@@Bh\u0000")));
+    EXPECT_EQ(silent.hasDgps, FALSE);
+    EXPECT_EQ(silent.idTexts, (Texts{u"@@Bh Timeout - must be a non-DGPS Rcvr"}));
 }
 
 TEST_F(Sender, AnswersByCommandKind) {

@@ -107,9 +107,12 @@ TEST_F(NmeaFixture, RmcSuppliesTheTimeOnlyWithoutZda) {
     EXPECT_EQ(view.headings, (std::vector<double>{181.39f}));
     EXPECT_TRUE(view.positions.empty());
 
-    // A year from 80 on is in the 1900s (and so far back today that it counts as a week rollover).
+    // A year from 80 on is in the 1900s (and so far back today that it counts as a week rollover); below 80
+    // it is in the 2000s.
     EXPECT_TRUE(Decode(u"$GPRMC,000000.00,A,0000.0000,N,00000.0000,E,0.0,0.0,010199,,"));
     EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(1999, 1, 1, 0, 0, 0)) + 1);
+    EXPECT_TRUE(Decode(u"$GPRMC,000000.00,A,0000.0000,N,00000.0000,E,0.0,0.0,010179,,"));
+    EXPECT_EQ(view.decoded.rxTime.GetTime(), AfterRolloverCheck(Utc(2079, 1, 1, 0, 0, 0)) + 1);
 
     // After a ZDA in the same second, the RMC's time is ignored.
     EXPECT_TRUE(Decode(u"$GPZDA,120000.00,10,02,2021,00,00"));
@@ -139,6 +142,7 @@ TEST_F(NmeaFixture, GsvPlacesRowsForEighteenSatellites) {
         u"$GPGSV,5,5,18,17,26,116,46,18,27,117,47",
     };
     for (const char16_t* s : set) {
+        EXPECT_EQ(view.gridRefreshes, 0) << "the grid waits for the last message of the set";
         EXPECT_TRUE(Decode(s)) << Narrow(s);
     }
     for (int i = 0; i < 16; ++i) {
@@ -334,6 +338,9 @@ TEST_F(NmeaFixture, GgaRecordIsRebuiltNotAppended) {
     EXPECT_TRUE(Decode(u"$GPGGA,030721.000,3747.0873,N,00518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000"));
     EXPECT_EQ(decoder.GetPvtRecord().str(),
               u"03,07,21.00,37,47.087299,N,05,18.893801,E,1,08,1.1,59.9,M,23.7,M,,0000");
+    // A latitude that fails stops the record after the time: the longitude is not put in its place.
+    EXPECT_FALSE(Decode(u"$GPGGA,030722.000,3747.0873,Q,00518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000"));
+    EXPECT_EQ(decoder.GetPvtRecord().str(), u"03,07,22.00,");
 }
 
 TEST_F(NmeaFixture, GsaFixTextAndDops) {

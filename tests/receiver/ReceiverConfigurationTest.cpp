@@ -110,6 +110,10 @@ TEST_F(Configuration, ModelFamiliesChooseTheirCommands) {
          TraimLong("Bn", 0, 10, 1)},
         // 2-D on an 8-channel receiver.
         {9, 8, 1, {Oncore("At", {0}), Oncore("Av", {1})}, {u"@@Gd"}, TraimLong("En", 0, 10, 1)},
+        // 3-D on a 12-channel receiver.
+        {4, 12, 0, {Oncore("Gd", {0}), Oncore("Ha", {1})}, {u"@@At", u"@@Av"}, Oncore("Hn", {0})},
+        // 9 to 11 channels: no channel-count command at all.
+        {9, 10, 0, {Oncore("At", {0})}, {u"@@Ba", u"@@Ea", u"@@Ha", u"@@Gd"}, Oncore("Hn", {0})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -160,6 +164,7 @@ TEST_F(Configuration, PulseMaskDgpsAndTraimResetReachTheirCommands) {
     config.m_traim.on = 1;
     config.m_traim.alarmLimit = 5;
     config.m_traim.ppsControl = 7;
+    config.m_ppsRateTicks = 5;
     config.SendReceiverSetup();
     Flush();
     EXPECT_TRUE(WasSent(Oncore("Bh", {0})));
@@ -170,6 +175,7 @@ TEST_F(Configuration, PulseMaskDgpsAndTraimResetReachTheirCommands) {
               (std::vector<std::u16string>{Oncore("AP", {1}), Oncore("Gc", {5}), Oncore("Ag", {10})}));
     EXPECT_EQ(config.m_ppsRate100, 1);
     EXPECT_EQ(config.m_ppsDurationSent, 1);
+    EXPECT_EQ(config.m_ppsRateTicks, 0) << "the pulse count starts again with the pulse mode sent";
 }
 
 // The selection group away from its defaults: each choice reaches its own command.
@@ -252,8 +258,10 @@ TEST_F(Configuration, TimingSetupForNewerAndOlderModels) {
 
     host.sent.clear();
     Identify(1, 8);
+    const ULONGLONG before = host.now;
     config.SendTimingSetup();
     Flush();
+    EXPECT_GE(host.now - before, 3000u) << "the older models' cable delay waits for its answer";
     // 1 ms epoch, 234568 ns.
     EXPECT_EQ(host.Commands(),
               (std::vector<std::u16string>{Oncore("Ax", {0, 1}), Oncore("Ay", {0x00, 0x03, 0x94, 0x48}),
@@ -280,8 +288,10 @@ TEST_F(Configuration, TraimSettingsOfTheTwelveChannelFamily) {
     InterfaceModeScope mode(kModeMotorolaBinary);
     Identify(3, 12, TRUE);
     host.timing.traimLimit = 500;
+    host.decoded.showTraimStatusOnce = FALSE;
     config.SendTimingSetup();
     Flush();
+    EXPECT_TRUE(host.decoded.showTraimStatusOnce);
     EXPECT_EQ(From(u"@@Hn"), (std::vector<std::u16string>{Oncore("Hn", {0}), Oncore("Gc", {1}),
                                                           Oncore("Ge", {1}), Oncore("Gf", {0, 5})}));
     EXPECT_EQ(config.m_traim.on, 1);
@@ -418,6 +428,78 @@ TEST_F(Configuration, UbloxReceiverSetupSendsTheTimePulseOnlyWhenItChanged) {
                               0x51, 0xF7, 1, 0, 0x51, 0xF7, 1, 0, 0x88, 0xFA, 0xFF, 0xFF, 0xEF, 0x08, 0, 0}));
     EXPECT_EQ(config.m_ppsRate100, 1);
     EXPECT_EQ(config.m_ppsDurationSent, 1);
+
+    // Either setting alone is a change.
+    host.sent.clear();
+    host.parameters.ppsDuration = 0;
+    config.SendReceiverSetup();
+    Flush();
+    const auto all = host.Commands();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const auto& c) { return c.starts_with(u"\u00B5\u0062\u0006\u0031"); }),
+              1);
+    EXPECT_EQ(config.m_ppsDurationSent, 0);
+}
+
+// Each constellation alone reaches its own bit of "@@Sc" and its own block of CFG-GNSS; each application type
+// its own dynamic model.
+TEST_F(Configuration, ConstellationsAndDynamicModelEachReachTheirByte) {
+    struct Constellation {
+        BOOL ReceiverParameters::*setting;
+        int scBit;
+        int gnssBlock; // the block's place in CFG-GNSS
+    };
+    const Constellation constellations[] = {
+        {&ReceiverParameters::satGps, 0x01, 0},     {&ReceiverParameters::satSbas, 0x80, 1},
+        {&ReceiverParameters::satGalileo, 0x04, 2}, {&ReceiverParameters::satBeidou, 0x08, 3},
+        {&ReceiverParameters::satQzss, 0x10, 5},    {&ReceiverParameters::satGlonass, 0x02, 6},
+    };
+    for (const Constellation& c : constellations) {
+        SCOPED_TRACE(c.scBit);
+        host.parameters = ReceiverParameters{};
+        host.parameters.satGps = FALSE;
+        host.parameters.*c.setting = TRUE;
+        {
+            host.sent.clear();
+            InterfaceModeScope mode(kModeMotorolaBinary);
+            Identify(23, 12);
+            config.SendReceiverSetup();
+            Flush();
+            EXPECT_TRUE(WasSent(Oncore("Sc", {c.scBit})));
+        }
+        host.sent.clear();
+        InterfaceModeScope mode(kModeUbloxUbx);
+        g_receiverIdentity.model = kModelUblox;
+        config.SendReceiverSetup();
+        Flush();
+        const auto gnss = From(u"\u00B5\u0062\u0006\u003E");
+        ASSERT_FALSE(gnss.empty());
+        for (int block = 0; block < 7; ++block) {
+            EXPECT_EQ(gnss[0][6 + 4 + 8 * block], block) << "system id";
+            EXPECT_EQ(gnss[0][6 + 4 + 8 * block + 4], block == c.gnssBlock ? 1 : 0) << "block " << block;
+        }
+    }
+    // Reserved and maximum channels of each system.
+    const auto gnss = From(u"\u00B5\u0062\u0006\u003E");
+    ASSERT_FALSE(gnss.empty());
+    const int channels[7][2] = {{8, 16}, {1, 3}, {0, 16}, {8, 16}, {0, 16}, {0, 3}, {8, 14}};
+    for (int block = 0; block < 7; ++block) {
+        EXPECT_EQ(gnss[0][6 + 4 + 8 * block + 1], channels[block][0]) << block;
+        EXPECT_EQ(gnss[0][6 + 4 + 8 * block + 2], channels[block][1]) << block;
+    }
+
+    InterfaceModeScope mode(kModeUbloxUbx);
+    g_receiverIdentity.model = kModelUblox;
+    const int dynamicModel[] = {8, 3, 0, 5, 2}; // air, handheld, land, marine, static
+    for (int type = 0; type < 5; ++type) {
+        host.sent.clear();
+        host.parameters.applicationType = type;
+        config.SendReceiverSetup();
+        Flush();
+        const auto nav = From(u"\u00B5\u0062\u0006\u0024");
+        ASSERT_FALSE(nav.empty());
+        EXPECT_EQ(nav[0][8], dynamicModel[type]) << type;
+    }
 }
 
 // The survey position of the 0-D mode as earth-centred centimetres; 3-D and 2-D clear it; other modes leave
