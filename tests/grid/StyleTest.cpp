@@ -479,3 +479,26 @@ TEST(StyleTest, ColourValuesKeepTheirKindAndSystemColoursReadTheirPresentValue) 
         EXPECT_EQ(again.GetTextColor(), c.readBack) << "a colour read back stores as itself";
     }
 }
+
+TEST(StyleTest, AWholeMapOrBorderArrayReplacesTheStylesOwn) {
+    CGXUserAttributeMap map;
+    map.SetAttribute(2000, new CGXUserAttribute(u"new"));
+    CGXStyle style;
+    style.SetUserAttribute(1000, u"old");
+    style.SetUserAttributes(&map);
+    EXPECT_TRUE(style.GetIncludeUserAttributes());
+    EXPECT_FALSE(style.HasUserAttribute(1000)) << "the old attributes go";
+    EXPECT_EQ(style.GetUserAttribute(2000).GetValue(), u"new");
+    EXPECT_TRUE(style.GetUserAttribute(1000).GetValue().IsEmpty()) << "an absent id reads as the empty one";
+    EXPECT_EQ(&style.GetUserAttribute(1000), &CGXStyle().GetUserAttribute(7)) << "one shared empty attribute";
+
+    const CGXPenValue pens[4] = {CGXPenValue(PS_SOLID, 1, 0), CGXPenValue(), CGXPenValue(PS_DOT, 2, 0),
+                                 CGXPenValue()};
+    style.SetBorderArray(pens);
+    EXPECT_TRUE(style.GetIncludeBorders());
+    EXPECT_EQ(style.GetBorders(kBorderBottom), pens[2]);
+    EXPECT_FALSE(style.HasBorder(kBorderLeft));
+    style.SetBorderArray(nullptr);
+    EXPECT_FALSE(style.GetIncludeBorders());
+    EXPECT_FALSE(style.HasBorder(kBorderTop));
+}
