@@ -338,3 +338,117 @@ TEST_F(ParamCopyTest, PropertiesCopyTakesEveryStoredSettingButBreaksAndReservedW
     const Bytes copied = StoredForm(copy);
     EXPECT_TRUE(copied == expected) << gridtest::FirstDifference(expected, copied);
 }
+
+namespace {
+
+// Counts its own destruction, to see which objects the parameter deletes.
+class CountedData : public CGXData {
+public:
+    explicit CountedData(int& deleted) : m_deleted(deleted) {}
+    ~CountedData() override { ++m_deleted; }
+
+private:
+    int& m_deleted;
+};
+
+class CountedProperties : public CGXProperties {
+public:
+    explicit CountedProperties(int& deleted) : m_deleted(deleted) {}
+    ~CountedProperties() override { ++m_deleted; }
+
+private:
+    int& m_deleted;
+};
+
+LONG StoredSize(const CGXMapDWordToLong& map, DWORD key) {
+    LONG value = -1;
+    return map.Lookup(key, value) ? value : -1;
+}
+
+} // namespace
+
+// The values a new grid starts from: sizes, interaction switches and the saved current cell.
+TEST(GridParamTest, ANewParameterHoldsTheStartingValues) {
+    const CGXGridParam param;
+    struct Case {
+        const char* field;
+        long long value, expected;
+    };
+    const Case cases[] = {
+        {"header row height", StoredSize(param.m_rowHeights, 0), 1400},
+        {"header column width", StoredSize(param.m_colWidths, 0), 6000},
+        {"row 1 height", StoredSize(param.m_rowHeights, 1), -1},
+        {"default row height", param.m_nDefaultRowHeight, 1200},
+        {"default column width", param.m_nDefaultColWidth, 10000},
+        {"selection flags", param.m_wSelectionFlags, 255},
+        {"row resize flags", param.m_wRowResizeFlags, 178},
+        {"column resize flags", param.m_wColResizeFlags, 178},
+        {"current cell select flags", param.m_wCurrentCellSelectFlags, 0},
+        {"activate cell", param.m_wActivateCell, 1},
+        {"current cell display", param.m_wCurrentCellDisplay, 2},
+        {"enter key direction", param.m_nEnterKeyDirection, 4},
+        {"saved current row", param.m_nSavedCurrentRow, 1},
+        {"saved current column", param.m_nSavedCurrentCol, 1},
+        {"number row headers", param.m_bNumberRowHeaders, TRUE},
+        {"letter column headers", param.m_bLetterColHeaders, TRUE},
+        {"drag columns", param.IsDragColsEnabled(), TRUE},
+        {"drag rows", param.m_bDragRows, TRUE},
+        {"thumb track", param.IsThumbTrackEnabled(), TRUE},
+        {"read-only protects data", param.m_bReadOnlyProtectsData, TRUE},
+        {"smart resize", param.m_bSmartResize, TRUE},
+        {"move scrolls at top", param.m_bMoveScrollsAtTop, TRUE},
+        {"tab flag", param.GetTabFlag(), TRUE},
+        {"undo enabled", param.m_bUndoEnabled, TRUE},
+        {"read only", param.m_bReadOnly, FALSE},
+        {"transparent background", param.m_bTransparentBackground, FALSE},
+        {"header rows", param.m_nHeaderRows, 0},
+        {"frozen rows", param.m_nFrozenRows, 0},
+        {"max undo count", param.m_nMaxUndoCount, 512},
+        {"grid lines at right and bottom", param.m_bGridLinesAtRightBottom,
+         GridLibraryState::Instance().optionLineMode ? TRUE : FALSE},
+        {"grid line style", param.m_nGridLineStyle, GridLibraryState::Instance().optionGridLinePenStyle},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value, c.expected) << c.field;
+    }
+    EXPECT_EQ(param.GetData(), nullptr);
+    EXPECT_EQ(param.GetStylesMap(), nullptr);
+    EXPECT_EQ(param.GetProperties(), nullptr);
+    EXPECT_TRUE(param.m_selectedRanges.IsEmpty());
+}
+
+TEST(GridParamTest, ReplacingAnOwnedObjectDeletesItAndABorrowedOneStays) {
+    int dataDeleted = 0;
+    int propertiesDeleted = 0;
+    CountedData borrowed(dataDeleted);
+    CountedProperties borrowedProperties(propertiesDeleted);
+    {
+        CGXGridParam param;
+        param.SetData(new CountedData(dataDeleted), TRUE);
+        param.SetData(&borrowed, FALSE);
+        EXPECT_EQ(dataDeleted, 1) << "the owned data goes when replaced";
+        EXPECT_EQ(param.GetData(), &borrowed);
+        param.SetData(new CountedData(dataDeleted), TRUE);
+        EXPECT_EQ(dataDeleted, 1) << "the borrowed data is not the parameter's to delete";
+
+        param.SetProperties(&borrowedProperties, FALSE);
+        param.SetProperties(new CountedProperties(propertiesDeleted), TRUE);
+        EXPECT_EQ(propertiesDeleted, 0);
+    }
+    EXPECT_EQ(dataDeleted, 2) << "the owned data goes with the parameter";
+    EXPECT_EQ(propertiesDeleted, 1);
+}
+
+TEST(GridParamTest, FlagTestsAnswerForAnyOfTheGivenBits) {
+    CGXGridParam param;
+    param.SetSelectionFlags(0x05);
+    EXPECT_TRUE(param.TestSelectionFlags(0x04));
+    EXPECT_TRUE(param.TestSelectionFlags(0x06)) << "one of the bits is enough";
+    EXPECT_FALSE(param.TestSelectionFlags(0x0A));
+    param.SetColResizeFlags(0x10);
+    EXPECT_TRUE(param.TestColResizeFlags(0x30));
+    EXPECT_FALSE(param.TestColResizeFlags(0x02));
+    EXPECT_TRUE(param.TestRowResizeFlags(0x02)) << "178 has bit 1";
+    EXPECT_FALSE(param.TestRowResizeFlags(0x01));
+    EXPECT_FALSE(param.TestCurrentCellSelectFlags(0xFFFF));
+}

@@ -182,3 +182,67 @@ TEST(RangeTest, ListArchiveDropsInvalidRangesAndRefusesOtherVersions) {
     EXPECT_EQ(gridtest::LoadCause(hugeCount, [](CArchive& ar) { CGXRangeList().Serialize(ar); }),
               CArchiveException::endOfFile);
 }
+
+// Columns follow the same rules as rows, on left and right, and leave top and bottom alone.
+TEST(RangeTest, ListsFollowInsertedRemovedAndMovedColumns) {
+    CGXRangeList list;
+    list.AddRange(new CGXRange(Cells(1, 1, 2, 10)));  // straddles the removed columns
+    list.AddRange(new CGXRange(Cells(3, 3, 4, 5)));   // wholly removed
+    list.AddRange(new CGXRange(Cells(4, 4, 6, 8)));   // starts inside them
+    list.AddRange(new CGXRange(Rows(2, 3)));          // no columns of its own
+    list.AddRange(new CGXRange(Invalid(Cols(4, 9)))); // left alone
+    list.RemoveCols(3, 5, 6);
+    EXPECT_EQ(Ranges(list), (std::vector<CGXRange>{Cells(1, 1, 2, 6), Invalid(Cells(3, 3, 4, 5)),
+                                                   Cells(4, 3, 6, 5), Rows(2, 3), Invalid(Cols(4, 9))}));
+    list.RemoveInvalid();
+    list.InsertCols(3, 2);
+    EXPECT_EQ(Ranges(list), (std::vector<CGXRange>{Cells(1, 1, 2, 8), Cells(4, 5, 6, 7), Rows(2, 3)}));
+
+    CGXRangeList moved;
+    moved.AddRange(new CGXRange(Cols(5, 6)));
+    moved.AddRange(new CGXRange(Cols(7, 11)));
+    moved.AddRange(new CGXRange(Cols(12, 13)));
+    moved.AddRange(new CGXRange(Cells(1, 3, 9, 3)));
+    moved.MoveCols(5, 6, 10, 100);
+    EXPECT_EQ(Ranges(moved),
+              (std::vector<CGXRange>{Cols(10, 11), Cols(5, 9), Cols(12, 13), Cells(1, 3, 9, 3)}));
+    moved.MoveCols(10, 11, 2, 12); // up again; columns from 2 make room; the last column is now 12
+    EXPECT_EQ(Ranges(moved),
+              (std::vector<CGXRange>{Cols(2, 3), Cols(7, 11), Cols(12, 12), Cells(1, 5, 9, 5)}));
+}
+
+TEST(RangeTest, ColumnIntervalsJoinNeighboursAndWholeRowsReachTheLastColumn) {
+    CDWordArray starts, ends;
+    const auto intervals = [&] {
+        std::vector<std::pair<DWORD, DWORD>> out;
+        for (INT_PTR i = 0; i < starts.GetSize(); ++i) {
+            out.emplace_back(starts[i], ends[i]);
+        }
+        return out;
+    };
+    CGXRangeList joined;
+    joined.AddRange(new CGXRange(Cols(1, 2)));
+    joined.AddRange(new CGXRange(Cols(4, 5)));
+    joined.AddRange(new CGXRange(Cols(3, 3)));
+    ASSERT_TRUE(joined.GetColArray(50, starts, ends, FALSE));
+    EXPECT_EQ(intervals(), (std::vector<std::pair<DWORD, DWORD>>{{1, 5}}));
+
+    CGXRangeList apart;
+    apart.AddRange(new CGXRange(Cols(5, 6)));
+    apart.AddRange(new CGXRange(Cols(1, 2)));
+    apart.AddRange(new CGXRange(Cells(9, 8, 9, 9)));
+    ASSERT_TRUE(apart.GetColArray(50, starts, ends, FALSE));
+    EXPECT_EQ(intervals(), (std::vector<std::pair<DWORD, DWORD>>{{1, 2}, {5, 6}, {8, 9}}));
+    ASSERT_TRUE(apart.GetColArray(50, starts, ends, TRUE)) << "whole columns only";
+    EXPECT_EQ(intervals(), (std::vector<std::pair<DWORD, DWORD>>{{1, 2}, {5, 6}}));
+
+    apart.AddRange(new CGXRange(Rows(3, 4)));
+    ASSERT_TRUE(apart.GetColArray(50, starts, ends, FALSE));
+    EXPECT_EQ(intervals(), (std::vector<std::pair<DWORD, DWORD>>{{0, 50}}));
+
+    CGXRangeList invalidOnly;
+    invalidOnly.AddRange(new CGXRange(Invalid(Cols(1, 2))));
+    EXPECT_FALSE(invalidOnly.GetColArray(50, starts, ends, FALSE));
+    EXPECT_TRUE(intervals().empty()) << "the arrays are emptied";
+    EXPECT_FALSE(CGXRangeList().GetColArray(50, starts, ends, FALSE));
+}

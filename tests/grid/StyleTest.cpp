@@ -1,4 +1,5 @@
 #include "grid/base/GridResourceIds.h"
+#include "grid/base/GridSysColorCache.h"
 #include "grid/style/CGXStyle.h"
 #include "grid/style/CGXStylesMap.h"
 #include "grid/style/CGXUserAttribute.h"
@@ -345,4 +346,159 @@ TEST(UserAttributeTest, TheMapKeepsItsAttributesInIdOrder) {
         EXPECT_EQ(map.GetAttributeAt(i)->GetId(), ids[i]) << i;
     }
     EXPECT_EQ(map.FindAttribute(10)->GetValue(), u"ten");
+}
+
+namespace {
+
+// One attribute that merges as a whole: how to give it one of two distinct values and read it back.
+struct SimpleAttribute {
+    int bit;
+    void (*set)(CGXStyle&, int variant);
+    DWORD (*get)(const CGXStyle&);
+};
+
+const SimpleAttribute kSimpleAttributes[] = {
+    {kStyleHorizontalAlignment, [](CGXStyle& s, int v) { s.SetHorizontalAlignment(v + 1); },
+     [](const CGXStyle& s) { return DWORD(s.GetHorizontalAlignment()); }},
+    {kStyleVerticalAlignment, [](CGXStyle& s, int v) { s.SetVerticalAlignment(4 + 4 * v); },
+     [](const CGXStyle& s) { return DWORD(s.GetVerticalAlignment()); }},
+    {kStyleReadOnly, [](CGXStyle& s, int v) { s.SetReadOnly(v); },
+     [](const CGXStyle& s) { return DWORD(s.GetReadOnly()); }},
+    {kStyleControlId, [](CGXStyle& s, int v) { s.SetControlId(WORD(100 + v)); },
+     [](const CGXStyle& s) { return DWORD(s.GetControlId()); }},
+    {kStyleInterior, [](CGXStyle& s, int v) { s.SetInteriorColor(RGB(10, 20, 30 + v)); },
+     [](const CGXStyle& s) { return DWORD(s.GetInterior().GetColor()); }},
+    {kStyleTextColor, [](CGXStyle& s, int v) { s.SetTextColor(PALETTEINDEX(3 + v)); },
+     [](const CGXStyle& s) { return DWORD(s.GetTextColor()); }},
+    {kStyleWrapText, [](CGXStyle& s, int v) { s.SetWrapText(v); },
+     [](const CGXStyle& s) { return DWORD(s.GetWrapText()); }},
+    {kStyleAllowEnter, [](CGXStyle& s, int v) { s.SetAllowEnter(v); },
+     [](const CGXStyle& s) { return DWORD(s.GetAllowEnter()); }},
+    {kStyleValue, [](CGXStyle& s, int v) { v ? s.SetValueLong(12345) : s.SetValue(u"a"); },
+     [](const CGXStyle& s) { return DWORD(s.GetValue().GetLength() * 16 + s.GetValueType()); }},
+    {kStyleChoicesList, [](CGXStyle& s, int v) { s.SetChoicesList(v ? u"bb" : u"a"); },
+     [](const CGXStyle& s) { return DWORD(s.GetChoicesList().GetLength()); }},
+    {kStyleVerticalScrollbar, [](CGXStyle& s, int v) { s.SetVerticalScrollbar(v); },
+     [](const CGXStyle& s) { return DWORD(s.GetVerticalScrollbar()); }},
+    {kStyleMaxLength, [](CGXStyle& s, int v) { s.SetMaxLength(WORD(7 + v)); },
+     [](const CGXStyle& s) { return DWORD(s.GetMaxLength()); }},
+    {kStyleBaseStyle, [](CGXStyle& s, int v) { s.SetBaseStyle(WORD(0x102 + v)); },
+     [](const CGXStyle& s) { return DWORD(s.GetBaseStyle()); }},
+    {kStyleEnabled, [](CGXStyle& s, int v) { s.SetEnabled(v); },
+     [](const CGXStyle& s) { return DWORD(s.GetEnabled()); }},
+    {kStyleTriState, [](CGXStyle& s, int v) { s.SetTriState(v); },
+     [](const CGXStyle& s) { return DWORD(s.GetTriState()); }},
+    {kStyleDraw3dFrame, [](CGXStyle& s, int v) { s.SetDraw3dFrame(1 + v); },
+     [](const CGXStyle& s) { return DWORD(s.GetDraw3dFrame()); }},
+    {kStyleAutoSize, [](CGXStyle& s, int v) { s.SetAutoSize(v); },
+     [](const CGXStyle& s) { return DWORD(s.GetAutoSize()); }},
+    {kStyleExtraWord, [](CGXStyle& s, int v) { s.SetExtraWord(DWORD(0x10000 + v)); },
+     [](const CGXStyle& s) { return s.GetExtraWord(); }},
+    {kStyleFloatCell, [](CGXStyle& s, int v) { s.SetFloatCell(v); },
+     [](const CGXStyle& s) { return DWORD(s.GetFloatCell()); }},
+    {kStyleFloodCell, [](CGXStyle& s, int v) { s.SetFloodCell(v); },
+     [](const CGXStyle& s) { return DWORD(s.GetFloodCell()); }},
+    {kStyleMergeCell, [](CGXStyle& s, int v) { s.SetMergeCell(6 + v); },
+     [](const CGXStyle& s) { return DWORD(s.GetMergeCell()); }},
+    {kStyleFormat, [](CGXStyle& s, int v) { s.SetFormat(30 + v); },
+     [](const CGXStyle& s) { return DWORD(s.GetFormat()); }},
+    {kStylePlaces, [](CGXStyle& s, int v) { s.SetPlaces(14 + v); },
+     [](const CGXStyle& s) { return DWORD(s.GetPlaces()); }},
+};
+
+} // namespace
+
+// Every attribute that merges whole: override takes the other's, fill keeps this style's and fills a gap,
+// exclude takes the attribute out and leaves the rest.
+TEST(StyleTest, EachSimpleAttributeMergesByMode) {
+    for (const SimpleAttribute& a : kSimpleAttributes) {
+        SCOPED_TRACE(a.bit);
+        CGXStyle mine;
+        a.set(mine, 0);
+        CGXStyle theirs;
+        a.set(theirs, 1);
+        ASSERT_NE(a.get(mine), a.get(theirs));
+        EXPECT_EQ(mine.GetIncludeMask(), 1u << a.bit) << "the setter includes its own bit only";
+        const int neighbour = a.bit == kStyleReadOnly ? kStyleMaxLength : kStyleReadOnly;
+        mine.SetInclude(neighbour, TRUE);
+
+        CGXStyle overridden(mine);
+        overridden.MergeStyle(theirs, kMergeOverride);
+        EXPECT_EQ(a.get(overridden), a.get(theirs));
+        EXPECT_TRUE(overridden.GetInclude(neighbour));
+
+        CGXStyle filled(mine);
+        filled.MergeStyle(theirs, kMergeFill);
+        EXPECT_EQ(a.get(filled), a.get(mine));
+        CGXStyle unknownMode(mine);
+        unknownMode.MergeStyle(theirs, 7);
+        EXPECT_EQ(a.get(unknownMode), a.get(mine)) << "an unknown mode fills";
+
+        CGXStyle gap;
+        gap.SetInclude(neighbour, TRUE);
+        gap.MergeStyle(theirs, kMergeFill);
+        EXPECT_TRUE(gap.GetInclude(a.bit));
+        EXPECT_EQ(a.get(gap), a.get(theirs));
+
+        CGXStyle excluded(mine);
+        excluded.MergeStyle(theirs, kMergeExclude);
+        EXPECT_EQ(excluded.GetIncludeMask(), 1u << neighbour);
+
+        CGXStyle assigned;
+        assigned.Assign(theirs);
+        EXPECT_EQ(a.get(assigned), a.get(theirs));
+        EXPECT_EQ(assigned.GetIncludeMask(), theirs.GetIncludeMask());
+    }
+}
+
+TEST(StyleTest, ColourValuesKeepTheirKindAndSystemColoursReadTheirPresentValue) {
+    const auto system = [](int index) {
+        return SystemColorValue(index) | (GridSysColorCache::GetColor(index) & 0xFFFFFF);
+    };
+    struct Case {
+        COLORREF given, readBack;
+    };
+    const Case cases[] = {
+        {RGB(1, 2, 3), RGB(1, 2, 3)},
+        {0x01000005, 0x01000005},             // palette index
+        {0x02ABCDEF, 0x02ABCDEF},             // palette-relative
+        {0x06123456, 0x02123456},             // only the low two bits of the kind are kept
+        {0x40123456, 0x00123456},             // below the system range
+        {0xF9000000, system(COLOR_WINDOW)},   //
+        {0xF9123456, system(COLOR_WINDOW)},   // the low bits of a system colour are ignored
+        {0xF6000000, system(COLOR_WINDOWTEXT)},
+        {0xFE000000, system(0)},
+    };
+    for (const Case& c : cases) {
+        CGXStyle style;
+        style.SetTextColor(c.given).SetInteriorColor(c.given);
+        EXPECT_EQ(style.GetTextColor(), c.readBack) << std::hex << c.given;
+        EXPECT_EQ(style.GetInterior().GetColor(), c.readBack) << std::hex << c.given;
+        CGXStyle again;
+        again.SetTextColor(style.GetTextColor());
+        EXPECT_EQ(again.GetTextColor(), c.readBack) << "a colour read back stores as itself";
+    }
+}
+
+TEST(StyleTest, AWholeMapOrBorderArrayReplacesTheStylesOwn) {
+    CGXUserAttributeMap map;
+    map.SetAttribute(2000, new CGXUserAttribute(u"new"));
+    CGXStyle style;
+    style.SetUserAttribute(1000, u"old");
+    style.SetUserAttributes(&map);
+    EXPECT_TRUE(style.GetIncludeUserAttributes());
+    EXPECT_FALSE(style.HasUserAttribute(1000)) << "the old attributes go";
+    EXPECT_EQ(style.GetUserAttribute(2000).GetValue(), u"new");
+    EXPECT_TRUE(style.GetUserAttribute(1000).GetValue().IsEmpty()) << "an absent id reads as the empty one";
+    EXPECT_EQ(&style.GetUserAttribute(1000), &CGXStyle().GetUserAttribute(7)) << "one shared empty attribute";
+
+    const CGXPenValue pens[4] = {CGXPenValue(PS_SOLID, 1, 0), CGXPenValue(), CGXPenValue(PS_DOT, 2, 0),
+                                 CGXPenValue()};
+    style.SetBorderArray(pens);
+    EXPECT_TRUE(style.GetIncludeBorders());
+    EXPECT_EQ(style.GetBorders(kBorderBottom), pens[2]);
+    EXPECT_FALSE(style.HasBorder(kBorderLeft));
+    style.SetBorderArray(nullptr);
+    EXPECT_FALSE(style.GetIncludeBorders());
+    EXPECT_FALSE(style.HasBorder(kBorderTop));
 }
