@@ -10,6 +10,7 @@
 #include "receiver/CThBufferList.h"
 #include "receiver/CommandFraming.h"
 #include "receiver/MessageRing.h"
+#include "receiver/ThreadGate.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ public:
     std::int64_t nowMs = 1'000'000'000'000;
     std::vector<CString> commands, records, lines, boxes;
     std::vector<DWORD> rates;
+    std::vector<int> progress;
     std::vector<BOOL> uploadRunning;
     std::function<void(const CString&)> onCommand = [](const CString&) {};
     std::function<void(const CString&)> onRecord = [](const CString&) {};
@@ -53,25 +55,27 @@ public:
         onRate(rate);
         return TRUE;
     }
-    CString DecodeUbxMessage(const CString&) override { return CString(); }
+    std::function<CString(const CString&)> decode = [](const CString&) { return CString(); };
+    CString DecodeUbxMessage(const CString& frame) override { return decode(frame); }
     void AddRawDataLine(const CString& text) override { lines.push_back(text); }
     int ShowMessageBox(const CString& text, UINT) override {
         boxes.push_back(text);
         return IDOK;
     }
-    void SetProgress(int) override {}
+    void SetProgress(int percent) override { progress.push_back(percent); }
     void SetUbxUploadRunning(BOOL running) override { uploadRunning.push_back(running); }
     void SetUploadRunning(BOOL) override {}
     ULONGLONG MonotonicMs() override { return static_cast<ULONGLONG>(nowMs); }
     void SleepMs(DWORD ms) override { nowMs += ms; }
-    // The program closes from this moment on.
-    std::int64_t closesAtMs = INT64_MAX;
+    // The program closes from this moment on; by default after ten minutes, which ends an upload that
+    // would otherwise wait for ever.
+    std::int64_t closesAtMs = nowMs + 600'000;
     BOOL StopWaiting() override { return nowMs >= closesAtMs; }
-    // The transmit thread's part: takes a queued record to the receiver.
+    // The transmit thread's part: woken by its gate, takes a queued record to the receiver.
     void PollIdle() override {
         nowMs += 10;
         onPoll();
-        if (!g_transmitList.IsEmpty()) {
+        if (!g_transmitList.IsEmpty() && WaitThreadGate(g_transmitGate, 0) == 0) {
             const CString record = g_transmitList.RemoveHead();
             records.push_back(record);
             onRecord(record);
@@ -79,7 +83,7 @@ public:
     }
     // The end-of-file record is queued without awaiting its reply: the transmit thread takes it later.
     void TakeLastRecord() {
-        while (!g_transmitList.IsEmpty()) {
+        while (!g_transmitList.IsEmpty() && WaitThreadGate(g_transmitGate, 0) == 0) {
             records.push_back(g_transmitList.RemoveHead());
         }
     }
@@ -94,8 +98,10 @@ protected:
         ProfileTest::SetUp();
         g_receiveList.RemoveAll();
         g_transmitList.RemoveAll();
+        CreateLinkGates();
     }
     void TearDown() override {
+        DestroyLinkGates();
         g_receiveList.RemoveAll();
         g_transmitList.RemoveAll();
         ProfileTest::TearDown();
@@ -136,6 +142,51 @@ TEST_F(FirmwareUploadTest, BootLoaderFoundAtOnceSendsEveryRecordAndCountsTheComm
     EXPECT_FALSE(host.Echoed(_T("Firmware Upload FAILED")));
     EXPECT_TRUE(host.Echoed(_T("    Record Count              = 3\n")));
     EXPECT_TRUE(host.Echoed(_T("    Character Count          = 30\n")));
+    // The bar follows the bytes of the lines read (46 bytes with their line ends).
+    EXPECT_THAT(host.progress, ElementsAre(0, 21, 63, 86));
+    // The boot loader's line and each record sent are echoed, then the statistics in their order.
+    ASSERT_EQ(host.lines.size(), 11u);
+    EXPECT_EQ(host.lines[6].Find(_T("    Transfer Time:            = ")), 0);
+    host.lines[6] = _T("(time)");
+    EXPECT_THAT(host.lines, ElementsAre(CString(_T("Waiting for program...")), CString(_T(":0400000001020304F2")),
+                                        CString(_T(":00000001FF")), CString(_T("\nStatistics:\n")),
+                                        CString(_T("    Record Count              = 3\n")),
+                                        CString(_T("    Character Count          = 30\n")), CString(_T("(time)")),
+                                        CString(_T("    Response time out Errors  = 0\n")),
+                                        CString(_T("    Invalid Response Errors   = 0\n")),
+                                        CString(_T("    Send Record Retry Count   = 0\n")),
+                                        CString(_T("    NAK Errors                = 0\n"))));
+}
+
+// Sound files in their other forms: LF line ends, lower-case digits, blank lines, the address and start
+// records, and anything after the end-of-file record, which is neither checked nor sent.
+TEST_F(FirmwareUploadTest, SoundFilesInTheirOtherFormsAreSentRecordByRecord) {
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<const char16_t*> sent;
+    } cases[] = {
+        {"LF line ends", ":0400000001020304F2\n:00000001FF\n", {u":0400000001020304F2", u":00000001FF"}},
+        {"lower case and no last line end", ":04000000010203ab4b\r\n:00000001ff",
+         {u":04000000010203ab4b", u":00000001ff"}},
+        {"blank lines", "\r\n  \r\n:00000001FF\r\n", {u":00000001FF"}},
+        {"address and start records",
+         ":020000021000EC\r\n:0400000300001000E9\r\n:020000040800F2\r\n:0400000508000000EF\r\n:00000001FF\r\n",
+         {u":020000021000EC", u":0400000300001000E9", u":020000040800F2", u":0400000508000000EF",
+          u":00000001FF"}},
+        {"text after the end", ":00000001FF\r\n:0400000001020305F2\r\ngarbage 0x", {u":00000001FF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost h;
+        BootLoaderAnswering(h);
+        IntelHexUpload upload(h);
+        EXPECT_EQ(upload.Run(WriteFile("fw.hex", c.file)), IntelHexUploadResult::Completed);
+        h.TakeLastRecord();
+        std::vector<CString> sent(c.sent.begin(), c.sent.end());
+        EXPECT_EQ(h.records, sent);
+        EXPECT_TRUE(h.boxes.size() == 1 && h.boxes[0] == _T("Firmware upload \ncompleted successfully.\n"));
+    }
 }
 
 TEST_F(FirmwareUploadTest, SilentReceiverTriesTheFastRateThenGivesUp) {
@@ -361,6 +412,10 @@ TEST_F(FirmwareUploadTest, DamagedFilesAreRefusedBeforeAnythingIsSent) {
         {"text before a record", "x:0400000001020304F2\r\n" + end,
          u"Line 1: a record that does not start with ':'."},
         {"a trailing blank", ":0400000001020304F2 \r\n" + end, u"Line 1: character 20 is not a hex digit."},
+        {"an address record of the wrong size", ":03000004080000F1\r\n" + end,
+         u"Line 1: a record of type 04 must hold 2 data bytes, this one holds 3."},
+        {"a record longer than any", ":" + std::string(524, '0') + "\r\n" + end,
+         u"Line 1: the record is longer than any record can be."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
