@@ -506,6 +506,7 @@ struct EngineScript {
     std::uint32_t romCrc = 0x00000000;
     std::uint32_t romMarker = 0;
     bool crcGood = true;
+    bool answerVerify = true;
     bool answerFlashDetect = true;
     mutable int monVerAnswers = 2;       // the polls answered
     std::uint32_t silentAt = 0xFFFFFFFF; // a memory read left unanswered
@@ -530,7 +531,7 @@ struct EngineScript {
             const std::uint32_t address = word(0);
             const std::uint32_t data = address == kBase ? romMarker : romCrc;
             g_receiveList.AddTail(Reply(0x09, 0x02, Le32(address) + Le32(4) + Le32(0) + Le32(data)));
-        } else if (cls == 0x09 && id == 0x0D) {
+        } else if (cls == 0x09 && id == 0x0D && answerVerify) {
             g_receiveList.AddTail(Reply(0x09, 0x0D, Le32(kBase) + std::string(1, crcGood ? '\1' : '\0')));
         } else if (cls == 0x09 && id == 0x08 && answerFlashDetect) {
             g_receiveList.AddTail(Reply(0x09, 0x08, Le32(kBase) + std::string("\xBF\x00\x41\x25", 4)));
@@ -559,10 +560,30 @@ TEST(UbxEngineTables, GenerationsRomSizesAndVersions) {
 TEST_F(FirmwareUploadTest, EngineProcedureChecksTheImageAndRebootsTheEngine) {
     EngineScript script;
     script.romMarker = 0x31354255;
-    host.onCommand = script;
+    std::vector<int> modes; // the interface mode as each frame is sent
+    host.onCommand = [&](const CString& command) {
+        modes.push_back(g_interfaceMode.load());
+        script(command);
+    };
+    host.decode = [](const CString& frame) { return frame[2] == 0x0A ? CString(u"MON-VER") : CString(); };
     g_interfaceMode = kModeMotorolaBinary;
     UbxEngineUpload upload(host);
     EXPECT_TRUE(upload.Run(WriteFile("fw.bin", Image("UB51"))));
+    // What the engine is sent, in order: pass-through, the identity and ROM reads, the verify and the read
+    // of the flash's CRC words, safe boot with its training bytes, the second poll, two flash detections at
+    // the image's base, the reboot and the receiver's own mode again.
+    EXPECT_THAT(host.commands,
+                ElementsAre(WbCommand(0x01, 0x34), UbxFrame(0x0A, 0x04, {}),
+                            UbxFrame(0x09, 0x02, {UbxRomCrcAddress(60), 4, 0}), UbxFrame(0x09, 0x02, {kBase, 4, 0}),
+                            UbxFrame(0x09, 0x0D, {kBase, 60, 0x11111111, 0x22222222}),
+                            UbxFrame(0x09, 0x02, {kBase + 0x40, 8, 0}), UbxFrame(0x09, 0x07, {}),
+                            CString(u"\x55\x55"), UbxFrame(0x0A, 0x04, {}), UbxFrame(0x09, 0x08, {kBase}),
+                            UbxFrame(0x09, 0x08, {kBase}), UbxFrame(0x09, 0x0E, {}), WbCommand(0, 0)));
+    ASSERT_EQ(modes.size(), host.commands.size());
+    EXPECT_EQ(modes.front(), kModeMotorolaBinary);
+    EXPECT_EQ(modes[1], kModeUbloxUbx) << "the receive thread frames UBX once the link passes it through";
+    EXPECT_EQ(modes.back(), kModeMotorolaBinary);
+    EXPECT_EQ(std::count(host.lines.begin(), host.lines.end(), CString(u"=> MON-VER")), 2);
     EXPECT_TRUE(host.Echoed(_T("OK: The image file is for a UBX6 and the hardware is a UBX6.")));
     EXPECT_TRUE(host.Echoed(_T("u-blox6 ROM2.00 hardware detected (0x00000000)")));
     EXPECT_TRUE(host.Echoed(_T("CRC check SUCCESS")));
@@ -636,6 +657,9 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
     noRomCrc.silentAt = UbxRomCrcAddress(60);
     EngineScript noRomMarker;
     noRomMarker.silentAt = kBase;
+    EngineScript noVerify;
+    noVerify.romMarker = 0x31354255;
+    noVerify.answerVerify = false;
     const Case cases[] = {
         {"no ROM CRC", Image("UB51"), noRomCrc, u"Could not get ROM CRC.\n", 0},
         {"no ROM marker", Image("UB51"), noRomMarker, u"Could not get ROM magic word.\n", 0},
@@ -645,6 +669,7 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
         {"unknown rom", Image("UB51"), unknownRom, u"u-blox6.0 ROM version unknown (0x12345678)", 0},
         {"marker mismatch", Image("UB51"), wrongMarker, u"Magic words don't match (41414141 != 31354255)", 0},
         {"no flash detection", Image("UB51"), noFlash, u"ERROR: Flash Detection timed out.\n", 1},
+        {"no verify answer", Image("UB51"), noVerify, u"Polling verify message failed.\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
