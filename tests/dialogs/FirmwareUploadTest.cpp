@@ -71,11 +71,16 @@ public:
     // would otherwise wait for ever.
     std::int64_t closesAtMs = nowMs + 600'000;
     BOOL StopWaiting() override { return nowMs >= closesAtMs; }
-    // The transmit thread's part: woken by its gate, takes a queued record to the receiver.
+    // The transmit thread's part: woken by its gate, takes a queued record to the receiver, unless it is
+    // held up until `transmitStalledUntilMs`. The most records ever waiting at once are noted.
+    std::int64_t transmitStalledUntilMs = 0;
+    INT_PTR mostQueued = 0;
     void PollIdle() override {
         nowMs += 10;
         onPoll();
-        if (!g_transmitList.IsEmpty() && WaitThreadGate(g_transmitGate, 0) == 0) {
+        mostQueued = std::max(mostQueued, g_transmitList.GetCount());
+        if (nowMs >= transmitStalledUntilMs && !g_transmitList.IsEmpty() &&
+            WaitThreadGate(g_transmitGate, 0) == 0) {
             const CString record = g_transmitList.RemoveHead();
             records.push_back(record);
             onRecord(record);
@@ -148,14 +153,15 @@ TEST_F(FirmwareUploadTest, BootLoaderFoundAtOnceSendsEveryRecordAndCountsTheComm
     ASSERT_EQ(host.lines.size(), 11u);
     EXPECT_EQ(host.lines[6].Find(_T("    Transfer Time:            = ")), 0);
     host.lines[6] = _T("(time)");
-    EXPECT_THAT(host.lines, ElementsAre(CString(_T("Waiting for program...")), CString(_T(":0400000001020304F2")),
-                                        CString(_T(":00000001FF")), CString(_T("\nStatistics:\n")),
-                                        CString(_T("    Record Count              = 3\n")),
-                                        CString(_T("    Character Count          = 30\n")), CString(_T("(time)")),
-                                        CString(_T("    Response time out Errors  = 0\n")),
-                                        CString(_T("    Invalid Response Errors   = 0\n")),
-                                        CString(_T("    Send Record Retry Count   = 0\n")),
-                                        CString(_T("    NAK Errors                = 0\n"))));
+    EXPECT_THAT(host.lines,
+                ElementsAre(CString(_T("Waiting for program...")), CString(_T(":0400000001020304F2")),
+                            CString(_T(":00000001FF")), CString(_T("\nStatistics:\n")),
+                            CString(_T("    Record Count              = 3\n")),
+                            CString(_T("    Character Count          = 30\n")), CString(_T("(time)")),
+                            CString(_T("    Response time out Errors  = 0\n")),
+                            CString(_T("    Invalid Response Errors   = 0\n")),
+                            CString(_T("    Send Record Retry Count   = 0\n")),
+                            CString(_T("    NAK Errors                = 0\n"))));
 }
 
 // Sound files in their other forms: LF line ends, lower-case digits, blank lines, the address and start
@@ -167,11 +173,13 @@ TEST_F(FirmwareUploadTest, SoundFilesInTheirOtherFormsAreSentRecordByRecord) {
         std::vector<const char16_t*> sent;
     } cases[] = {
         {"LF line ends", ":0400000001020304F2\n:00000001FF\n", {u":0400000001020304F2", u":00000001FF"}},
-        {"lower case and no last line end", ":04000000010203ab4b\r\n:00000001ff",
+        {"lower case and no last line end",
+         ":04000000010203ab4b\r\n:00000001ff",
          {u":04000000010203ab4b", u":00000001ff"}},
         {"blank lines", "\r\n  \r\n:00000001FF\r\n", {u":00000001FF"}},
         {"address and start records",
-         ":020000021000EC\r\n:0400000300001000E9\r\n:020000040800F2\r\n:0400000508000000EF\r\n:00000001FF\r\n",
+         ":020000021000EC\r\n:0400000300001000E9\r\n:020000040800F2\r\n:0400000508000000EF\r\n:"
+         "00000001FF\r\n",
          {u":020000021000EC", u":0400000300001000E9", u":020000040800F2", u":0400000508000000EF",
           u":00000001FF"}},
         {"text after the end", ":00000001FF\r\n:0400000001020305F2\r\ngarbage 0x", {u":00000001FF"}},
@@ -338,6 +346,16 @@ TEST_F(FirmwareUploadTest, FiveNaksOrTimeOutsForOneRecordFailTheUpload) {
             EXPECT_GE(total, 25'000); // five waits of 5 s
         }
     }
+}
+
+// A record resent while the transmit thread still holds the first copy waits for it: one record at a time.
+TEST_F(FirmwareUploadTest, AResendWaitsUntilTheTransmitQueueIsEmpty) {
+    BootLoaderAnswering(host);
+    host.transmitStalledUntilMs = host.nowMs + 8'000; // past the first record's 5 s time-out
+    IntelHexUpload upload(host);
+    EXPECT_EQ(upload.Run(WriteFile("fw.hex", kHexFile)), IntelHexUploadResult::Completed);
+    EXPECT_EQ(upload.Stats().responseTimeouts, 1);
+    EXPECT_EQ(host.mostQueued, 1);
 }
 
 TEST_F(FirmwareUploadTest, InvalidRepliesAreCountedAndIgnored) {
@@ -574,7 +592,8 @@ TEST_F(FirmwareUploadTest, EngineProcedureChecksTheImageAndRebootsTheEngine) {
     // the image's base, the reboot and the receiver's own mode again.
     EXPECT_THAT(host.commands,
                 ElementsAre(WbCommand(0x01, 0x34), UbxFrame(0x0A, 0x04, {}),
-                            UbxFrame(0x09, 0x02, {UbxRomCrcAddress(60), 4, 0}), UbxFrame(0x09, 0x02, {kBase, 4, 0}),
+                            UbxFrame(0x09, 0x02, {UbxRomCrcAddress(60), 4, 0}),
+                            UbxFrame(0x09, 0x02, {kBase, 4, 0}),
                             UbxFrame(0x09, 0x0D, {kBase, 60, 0x11111111, 0x22222222}),
                             UbxFrame(0x09, 0x02, {kBase + 0x40, 8, 0}), UbxFrame(0x09, 0x07, {}),
                             CString(u"\x55\x55"), UbxFrame(0x0A, 0x04, {}), UbxFrame(0x09, 0x08, {kBase}),
@@ -736,8 +755,8 @@ TEST_F(FirmwareUploadTest, ClosingTheProgramEndsTheUploadAtItsNextWait) {
     struct Case {
         const char* name;
         bool engine;
-        bool bootLoader;    // the boot loader answers "@@Wc"
-        bool acknowledges;  // and ACKs each record
+        bool bootLoader;   // the boot loader answers "@@Wc"
+        bool acknowledges; // and ACKs each record
     };
     for (const Case& c : {Case{"boot loader awaited", false, false, false},
                           Case{"record's answer awaited", false, true, false},

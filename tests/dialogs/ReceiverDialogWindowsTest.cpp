@@ -829,7 +829,8 @@ TEST_F(ReceiverDialogWindows, ReceiverParametersGreyTheGridsCheckRowsAndCheckThe
         ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
         auto* grid = dynamic_cast<CSatEnableGridWnd*>(dlg.GetDlgItem(CGpsRxModeSelect::kSatelliteGridId));
         ASSERT_NE(grid, nullptr);
-        for (auto [row, col] : {std::pair{2u, 1u}, std::pair{2u, 16u}, std::pair{4u, 1u}, std::pair{4u, 16u}}) {
+        for (auto [row, col] :
+             {std::pair{2u, 1u}, std::pair{2u, 16u}, std::pair{4u, 1u}, std::pair{4u, 16u}}) {
             CGXStyle style;
             grid->ComposeStyleRowCol(row, col, style);
             EXPECT_EQ(style.GetEnabled() != FALSE, rowsEnabled) << row << "," << col;

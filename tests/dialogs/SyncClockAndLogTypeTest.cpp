@@ -328,15 +328,17 @@ protected:
         dlg.SendMessageW(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                          reinterpret_cast<LPARAM>(dlg.GetDlgItem(static_cast<int>(id))->m_hWnd));
     }
-    static LRESULT Selection(CWnd& dlg) { return dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_GETCURSEL, 0, 0); }
+    static LRESULT Selection(CWnd& dlg) {
+        return dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_GETCURSEL, 0, 0);
+    }
 
     CWinApp m_app{u"Doliva"};
 };
 
 // The Motorola binary link offers every kind, its receive-only form all but Rinex.
 TEST_F(LogTypeWindow, OpensWithTheKindsTheLinkOffers) {
-    for (auto [mode, binary, rinex] : {std::tuple{kModeMotorolaBinary, true, true},
-                                       std::tuple{kModeMotorolaRxOnly, true, false}}) {
+    for (auto [mode, binary, rinex] :
+         {std::tuple{kModeMotorolaBinary, true, true}, std::tuple{kModeMotorolaRxOnly, true, false}}) {
         SCOPED_TRACE(mode);
         g_interfaceMode = mode;
         CLogType dlg;
