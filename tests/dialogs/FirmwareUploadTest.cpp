@@ -10,6 +10,7 @@
 #include "receiver/CThBufferList.h"
 #include "receiver/CommandFraming.h"
 #include "receiver/MessageRing.h"
+#include "receiver/ThreadGate.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ public:
     std::int64_t nowMs = 1'000'000'000'000;
     std::vector<CString> commands, records, lines, boxes;
     std::vector<DWORD> rates;
+    std::vector<int> progress;
     std::vector<BOOL> uploadRunning;
     std::function<void(const CString&)> onCommand = [](const CString&) {};
     std::function<void(const CString&)> onRecord = [](const CString&) {};
@@ -53,25 +55,32 @@ public:
         onRate(rate);
         return TRUE;
     }
-    CString DecodeUbxMessage(const CString&) override { return CString(); }
+    std::function<CString(const CString&)> decode = [](const CString&) { return CString(); };
+    CString DecodeUbxMessage(const CString& frame) override { return decode(frame); }
     void AddRawDataLine(const CString& text) override { lines.push_back(text); }
     int ShowMessageBox(const CString& text, UINT) override {
         boxes.push_back(text);
         return IDOK;
     }
-    void SetProgress(int) override {}
+    void SetProgress(int percent) override { progress.push_back(percent); }
     void SetUbxUploadRunning(BOOL running) override { uploadRunning.push_back(running); }
     void SetUploadRunning(BOOL) override {}
     ULONGLONG MonotonicMs() override { return static_cast<ULONGLONG>(nowMs); }
     void SleepMs(DWORD ms) override { nowMs += ms; }
-    // The program closes from this moment on.
-    std::int64_t closesAtMs = INT64_MAX;
+    // The program closes from this moment on; by default after ten minutes, which ends an upload that
+    // would otherwise wait for ever.
+    std::int64_t closesAtMs = nowMs + 600'000;
     BOOL StopWaiting() override { return nowMs >= closesAtMs; }
-    // The transmit thread's part: takes a queued record to the receiver.
+    // The transmit thread's part: woken by its gate, takes a queued record to the receiver, unless it is
+    // held up until `transmitStalledUntilMs`. The most records ever waiting at once are noted.
+    std::int64_t transmitStalledUntilMs = 0;
+    INT_PTR mostQueued = 0;
     void PollIdle() override {
         nowMs += 10;
         onPoll();
-        if (!g_transmitList.IsEmpty()) {
+        mostQueued = std::max(mostQueued, g_transmitList.GetCount());
+        if (nowMs >= transmitStalledUntilMs && !g_transmitList.IsEmpty() &&
+            WaitThreadGate(g_transmitGate, 0) == 0) {
             const CString record = g_transmitList.RemoveHead();
             records.push_back(record);
             onRecord(record);
@@ -79,7 +88,7 @@ public:
     }
     // The end-of-file record is queued without awaiting its reply: the transmit thread takes it later.
     void TakeLastRecord() {
-        while (!g_transmitList.IsEmpty()) {
+        while (!g_transmitList.IsEmpty() && WaitThreadGate(g_transmitGate, 0) == 0) {
             records.push_back(g_transmitList.RemoveHead());
         }
     }
@@ -94,8 +103,10 @@ protected:
         ProfileTest::SetUp();
         g_receiveList.RemoveAll();
         g_transmitList.RemoveAll();
+        CreateLinkGates();
     }
     void TearDown() override {
+        DestroyLinkGates();
         g_receiveList.RemoveAll();
         g_transmitList.RemoveAll();
         ProfileTest::TearDown();
@@ -136,6 +147,54 @@ TEST_F(FirmwareUploadTest, BootLoaderFoundAtOnceSendsEveryRecordAndCountsTheComm
     EXPECT_FALSE(host.Echoed(_T("Firmware Upload FAILED")));
     EXPECT_TRUE(host.Echoed(_T("    Record Count              = 3\n")));
     EXPECT_TRUE(host.Echoed(_T("    Character Count          = 30\n")));
+    // The bar follows the bytes of the lines read (46 bytes with their line ends).
+    EXPECT_THAT(host.progress, ElementsAre(0, 21, 63, 86));
+    // The boot loader's line and each record sent are echoed, then the statistics in their order.
+    ASSERT_EQ(host.lines.size(), 11u);
+    EXPECT_EQ(host.lines[6].Find(_T("    Transfer Time:            = ")), 0);
+    host.lines[6] = _T("(time)");
+    EXPECT_THAT(host.lines,
+                ElementsAre(CString(_T("Waiting for program...")), CString(_T(":0400000001020304F2")),
+                            CString(_T(":00000001FF")), CString(_T("\nStatistics:\n")),
+                            CString(_T("    Record Count              = 3\n")),
+                            CString(_T("    Character Count          = 30\n")), CString(_T("(time)")),
+                            CString(_T("    Response time out Errors  = 0\n")),
+                            CString(_T("    Invalid Response Errors   = 0\n")),
+                            CString(_T("    Send Record Retry Count   = 0\n")),
+                            CString(_T("    NAK Errors                = 0\n"))));
+}
+
+// Sound files in their other forms: LF line ends, lower-case digits, blank lines, the address and start
+// records, and anything after the end-of-file record, which is neither checked nor sent.
+TEST_F(FirmwareUploadTest, SoundFilesInTheirOtherFormsAreSentRecordByRecord) {
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<const char16_t*> sent;
+    } cases[] = {
+        {"LF line ends", ":0400000001020304F2\n:00000001FF\n", {u":0400000001020304F2", u":00000001FF"}},
+        {"lower case and no last line end",
+         ":04000000010203ab4b\r\n:00000001ff",
+         {u":04000000010203ab4b", u":00000001ff"}},
+        {"blank lines", "\r\n  \r\n:00000001FF\r\n", {u":00000001FF"}},
+        {"address and start records",
+         ":020000021000EC\r\n:0400000300001000E9\r\n:020000040800F2\r\n:0400000508000000EF\r\n:"
+         "00000001FF\r\n",
+         {u":020000021000EC", u":0400000300001000E9", u":020000040800F2", u":0400000508000000EF",
+          u":00000001FF"}},
+        {"text after the end", ":00000001FF\r\n:0400000001020305F2\r\ngarbage 0x", {u":00000001FF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost h;
+        BootLoaderAnswering(h);
+        IntelHexUpload upload(h);
+        EXPECT_EQ(upload.Run(WriteFile("fw.hex", c.file)), IntelHexUploadResult::Completed);
+        h.TakeLastRecord();
+        std::vector<CString> sent(c.sent.begin(), c.sent.end());
+        EXPECT_EQ(h.records, sent);
+        EXPECT_TRUE(h.boxes.size() == 1 && h.boxes[0] == _T("Firmware upload \ncompleted successfully.\n"));
+    }
 }
 
 TEST_F(FirmwareUploadTest, SilentReceiverTriesTheFastRateThenGivesUp) {
@@ -289,6 +348,16 @@ TEST_F(FirmwareUploadTest, FiveNaksOrTimeOutsForOneRecordFailTheUpload) {
     }
 }
 
+// A record resent while the transmit thread still holds the first copy waits for it: one record at a time.
+TEST_F(FirmwareUploadTest, AResendWaitsUntilTheTransmitQueueIsEmpty) {
+    BootLoaderAnswering(host);
+    host.transmitStalledUntilMs = host.nowMs + 8'000; // past the first record's 5 s time-out
+    IntelHexUpload upload(host);
+    EXPECT_EQ(upload.Run(WriteFile("fw.hex", kHexFile)), IntelHexUploadResult::Completed);
+    EXPECT_EQ(upload.Stats().responseTimeouts, 1);
+    EXPECT_EQ(host.mostQueued, 1);
+}
+
 TEST_F(FirmwareUploadTest, InvalidRepliesAreCountedAndIgnored) {
     BootLoaderAnswering(host);
     host.onRecord = [](const CString&) {
@@ -361,6 +430,10 @@ TEST_F(FirmwareUploadTest, DamagedFilesAreRefusedBeforeAnythingIsSent) {
         {"text before a record", "x:0400000001020304F2\r\n" + end,
          u"Line 1: a record that does not start with ':'."},
         {"a trailing blank", ":0400000001020304F2 \r\n" + end, u"Line 1: character 20 is not a hex digit."},
+        {"an address record of the wrong size", ":03000004080000F1\r\n" + end,
+         u"Line 1: a record of type 04 must hold 2 data bytes, this one holds 3."},
+        {"a record longer than any", ":" + std::string(524, '0') + "\r\n" + end,
+         u"Line 1: the record is longer than any record can be."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,6 +524,7 @@ struct EngineScript {
     std::uint32_t romCrc = 0x00000000;
     std::uint32_t romMarker = 0;
     bool crcGood = true;
+    bool answerVerify = true;
     bool answerFlashDetect = true;
     mutable int monVerAnswers = 2;       // the polls answered
     std::uint32_t silentAt = 0xFFFFFFFF; // a memory read left unanswered
@@ -475,7 +549,7 @@ struct EngineScript {
             const std::uint32_t address = word(0);
             const std::uint32_t data = address == kBase ? romMarker : romCrc;
             g_receiveList.AddTail(Reply(0x09, 0x02, Le32(address) + Le32(4) + Le32(0) + Le32(data)));
-        } else if (cls == 0x09 && id == 0x0D) {
+        } else if (cls == 0x09 && id == 0x0D && answerVerify) {
             g_receiveList.AddTail(Reply(0x09, 0x0D, Le32(kBase) + std::string(1, crcGood ? '\1' : '\0')));
         } else if (cls == 0x09 && id == 0x08 && answerFlashDetect) {
             g_receiveList.AddTail(Reply(0x09, 0x08, Le32(kBase) + std::string("\xBF\x00\x41\x25", 4)));
@@ -504,10 +578,31 @@ TEST(UbxEngineTables, GenerationsRomSizesAndVersions) {
 TEST_F(FirmwareUploadTest, EngineProcedureChecksTheImageAndRebootsTheEngine) {
     EngineScript script;
     script.romMarker = 0x31354255;
-    host.onCommand = script;
+    std::vector<int> modes; // the interface mode as each frame is sent
+    host.onCommand = [&](const CString& command) {
+        modes.push_back(g_interfaceMode.load());
+        script(command);
+    };
+    host.decode = [](const CString& frame) { return frame[2] == 0x0A ? CString(u"MON-VER") : CString(); };
     g_interfaceMode = kModeMotorolaBinary;
     UbxEngineUpload upload(host);
     EXPECT_TRUE(upload.Run(WriteFile("fw.bin", Image("UB51"))));
+    // What the engine is sent, in order: pass-through, the identity and ROM reads, the verify and the read
+    // of the flash's CRC words, safe boot with its training bytes, the second poll, two flash detections at
+    // the image's base, the reboot and the receiver's own mode again.
+    EXPECT_THAT(host.commands,
+                ElementsAre(WbCommand(0x01, 0x34), UbxFrame(0x0A, 0x04, {}),
+                            UbxFrame(0x09, 0x02, {UbxRomCrcAddress(60), 4, 0}),
+                            UbxFrame(0x09, 0x02, {kBase, 4, 0}),
+                            UbxFrame(0x09, 0x0D, {kBase, 60, 0x11111111, 0x22222222}),
+                            UbxFrame(0x09, 0x02, {kBase + 0x40, 8, 0}), UbxFrame(0x09, 0x07, {}),
+                            CString(u"\x55\x55"), UbxFrame(0x0A, 0x04, {}), UbxFrame(0x09, 0x08, {kBase}),
+                            UbxFrame(0x09, 0x08, {kBase}), UbxFrame(0x09, 0x0E, {}), WbCommand(0, 0)));
+    ASSERT_EQ(modes.size(), host.commands.size());
+    EXPECT_EQ(modes.front(), kModeMotorolaBinary);
+    EXPECT_EQ(modes[1], kModeUbloxUbx) << "the receive thread frames UBX once the link passes it through";
+    EXPECT_EQ(modes.back(), kModeMotorolaBinary);
+    EXPECT_EQ(std::count(host.lines.begin(), host.lines.end(), CString(u"=> MON-VER")), 2);
     EXPECT_TRUE(host.Echoed(_T("OK: The image file is for a UBX6 and the hardware is a UBX6.")));
     EXPECT_TRUE(host.Echoed(_T("u-blox6 ROM2.00 hardware detected (0x00000000)")));
     EXPECT_TRUE(host.Echoed(_T("CRC check SUCCESS")));
@@ -581,6 +676,9 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
     noRomCrc.silentAt = UbxRomCrcAddress(60);
     EngineScript noRomMarker;
     noRomMarker.silentAt = kBase;
+    EngineScript noVerify;
+    noVerify.romMarker = 0x31354255;
+    noVerify.answerVerify = false;
     const Case cases[] = {
         {"no ROM CRC", Image("UB51"), noRomCrc, u"Could not get ROM CRC.\n", 0},
         {"no ROM marker", Image("UB51"), noRomMarker, u"Could not get ROM magic word.\n", 0},
@@ -590,6 +688,7 @@ TEST_F(FirmwareUploadTest, EngineProcedureFailures) {
         {"unknown rom", Image("UB51"), unknownRom, u"u-blox6.0 ROM version unknown (0x12345678)", 0},
         {"marker mismatch", Image("UB51"), wrongMarker, u"Magic words don't match (41414141 != 31354255)", 0},
         {"no flash detection", Image("UB51"), noFlash, u"ERROR: Flash Detection timed out.\n", 1},
+        {"no verify answer", Image("UB51"), noVerify, u"Polling verify message failed.\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -656,8 +755,8 @@ TEST_F(FirmwareUploadTest, ClosingTheProgramEndsTheUploadAtItsNextWait) {
     struct Case {
         const char* name;
         bool engine;
-        bool bootLoader;    // the boot loader answers "@@Wc"
-        bool acknowledges;  // and ACKs each record
+        bool bootLoader;   // the boot loader answers "@@Wc"
+        bool acknowledges; // and ACKs each record
     };
     for (const Case& c : {Case{"boot loader awaited", false, false, false},
                           Case{"record's answer awaited", false, true, false},

@@ -11,6 +11,7 @@
 #include "dialogs/CSatEnableGridWnd.h"
 #include "dialogs/CSyncClockDialog.h"
 #include "dialogs/CTimingDialog.h"
+#include "grid/style/CGXStyle.h"
 #include "platform/controls/CommonControls.h"
 
 #include "DialogRecorders.h"
@@ -814,6 +815,35 @@ TEST_F(ReceiverDialogWindows, ReceiverParametersEnableWhatTheReceiverDoesAndWarn
     EXPECT_EQ(StoredInt(u"GPS Rx Settings", u"DGPS Rate"), 20);
     EXPECT_EQ(StoredInt(u"GPS Rx Settings", u"Elevation Mask"), 10);
     dlg.DestroyWindow();
+}
+
+// An old receiver, which takes no per-satellite choice, gets the grid's check-box rows greyed; a newer one
+// keeps them. The elevation is checked as its edit is left, before OK.
+TEST_F(ReceiverDialogWindows, ReceiverParametersGreyTheGridsCheckRowsAndCheckTheElevationAsItIsLeft) {
+    g_interfaceMode = kModeMotorolaBinary;
+    for (auto [model, rowsEnabled] : {std::pair{1, false}, std::pair{10, true}}) {
+        SCOPED_TRACE(model);
+        g_receiverIdentity.model = model;
+        g_receiverIdentity.firmwareVersion = 1.5f;
+        CGpsRxModeSelect dlg;
+        ASSERT_TRUE(dlg.Create(CGpsRxModeSelect::IDD));
+        auto* grid = dynamic_cast<CSatEnableGridWnd*>(dlg.GetDlgItem(CGpsRxModeSelect::kSatelliteGridId));
+        ASSERT_NE(grid, nullptr);
+        for (auto [row, col] :
+             {std::pair{2u, 1u}, std::pair{2u, 16u}, std::pair{4u, 1u}, std::pair{4u, 16u}}) {
+            CGXStyle style;
+            grid->ComposeStyleRowCol(row, col, style);
+            EXPECT_EQ(style.GetEnabled() != FALSE, rowsEnabled) << row << "," << col;
+        }
+        if (rowsEnabled) {
+            dlg.SetDlgItemTextW(CGpsRxModeSelect::kElevationMaskId, u"95");
+            Command(dlg, CGpsRxModeSelect::kElevationMaskId, EN_KILLFOCUS);
+            Pump();
+            ASSERT_EQ(m_boxes.texts.size(), 1u);
+            EXPECT_EQ(m_boxes.texts[0], u"Please enter an integer between 0 and 89.");
+        }
+        dlg.DestroyWindow();
+    }
 }
 
 // The defaults buttons that switch DGPS output on or off take the rate edit along, as a click on the box

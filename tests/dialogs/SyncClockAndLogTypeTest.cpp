@@ -352,4 +352,68 @@ TEST(LogType, CaptionIsKeptForTheNextOpening) {
     EXPECT_EQ(dlg.m_caption, u"Open GPS Log Type");
 }
 
+class LogTypeWindow : public dialogtest::WindowTest {
+protected:
+    static void Click(CWnd& dlg, UINT id) {
+        dlg.SendMessageW(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(dlg.GetDlgItem(static_cast<int>(id))->m_hWnd));
+    }
+    static LRESULT Selection(CWnd& dlg) {
+        return dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_GETCURSEL, 0, 0);
+    }
+
+    CWinApp m_app{u"Doliva"};
+};
+
+// The Motorola binary link offers every kind, its receive-only form all but Rinex.
+TEST_F(LogTypeWindow, OpensWithTheKindsTheLinkOffers) {
+    for (auto [mode, binary, rinex] :
+         {std::tuple{kModeMotorolaBinary, true, true}, std::tuple{kModeMotorolaRxOnly, true, false}}) {
+        SCOPED_TRACE(mode);
+        g_interfaceMode = mode;
+        CLogType dlg;
+        ASSERT_TRUE(dlg.Create(CLogType::IDD));
+        EXPECT_EQ(dlg.GetDlgItem(CLogType::kBinaryId)->IsWindowEnabled() != FALSE, binary);
+        EXPECT_EQ(dlg.GetDlgItem(CLogType::kRinexId)->IsWindowEnabled() != FALSE, rinex);
+        dlg.DestroyWindow();
+    }
+}
+
+// The list shows the intervals in their order; an opening shows the choices of the last OK, and Cancel
+// keeps them.
+TEST_F(LogTypeWindow, ListsTheIntervalsAndReopensWithTheLastOkChoices) {
+    const char16_t* texts[] = {u"Second",     u"2 Seconds",  u"3 Seconds",  u"4 Seconds",
+                               u"5 Seconds",  u"6 Seconds",  u"10 Seconds", u"12 Seconds",
+                               u"15 Seconds", u"20 Seconds", u"30 Seconds", u"60 Seconds"};
+    g_interfaceMode = kModeMotorolaBinary;
+    CLogType dlg;
+    ASSERT_TRUE(dlg.Create(CLogType::IDD));
+    ASSERT_EQ(dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_GETCOUNT, 0, 0), CLogType::kIntervalCount);
+    for (int i = 0; i < CLogType::kIntervalCount; ++i) {
+        TCHAR text[32] = {};
+        dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(CString(text), CString(texts[i])) << i;
+    }
+    EXPECT_EQ(Selection(dlg), 0);
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(CLogType::kFirstKindId));
+    dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_SETCURSEL, 10, 0);
+    dlg.CheckRadioButton(CLogType::kFirstKindId, CLogType::kFirstKindId + 6, CLogType::kRinexId);
+    Click(dlg, IDOK);
+    EXPECT_EQ(dlg.m_logKind, CLogType::kRinexData);
+    EXPECT_EQ(dlg.m_logInterval, 30);
+    dlg.DestroyWindow();
+
+    ASSERT_TRUE(dlg.Create(CLogType::IDD));
+    EXPECT_EQ(Selection(dlg), 10);
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(CLogType::kRinexId));
+    dlg.SendDlgItemMessageW(CLogType::kIntervalId, CB_SETCURSEL, 1, 0);
+    dlg.CheckRadioButton(CLogType::kFirstKindId, CLogType::kFirstKindId + 6, CLogType::kFirstKindId);
+    Click(dlg, IDCANCEL);
+    EXPECT_EQ(dlg.m_logKind, CLogType::kRinexData);
+    EXPECT_EQ(dlg.m_intervalIndex, 10);
+    EXPECT_EQ(dlg.m_logInterval, 30);
+    dlg.DestroyWindow();
+}
+
 } // namespace
