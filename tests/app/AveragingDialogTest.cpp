@@ -221,6 +221,57 @@ TEST_F(AveragingDialogTest, OkTakesTheCountersBackAsTheyAreShown) {
     dialog.DestroyWindow();
 }
 
+// Each reset button clears its own counter in the engine, not only on screen; the restart check box takes
+// effect at once, the continue check box on OK.
+TEST_F(AveragingDialogTest, SingleResetsClearTheEngineAndCheckBoxesReachTheSettings) {
+    CGpsNav engine(m_host);
+    engine.Settings().timingWeightLimit = 1.5;
+    engine.Settings().restartOnUnlock = TRUE;
+    engine.Settings().continueOnRestart = FALSE;
+    engine.SetTrackedCount(8);
+    engine.SetFixType(3);
+    CGpsTime tick;
+    tick.SetTime(apptest::Utc(2024, 3, 10, 12));
+    ASSERT_TRUE(engine.CheckLock(0, tick));
+    for (int i = 0; i < 4; ++i) {
+        engine.UpdatePosition(32.9, -117.1, 96.0, 100.0, 0);
+    }
+    engine.SetTrackedCount(0);
+    ASSERT_FALSE(engine.CheckLock(0, tick));
+    ASSERT_EQ(engine.GetUnlockCount(), 1);
+    ASSERT_DOUBLE_EQ(engine.GetTimingCount(), 1.5);
+    const double tsigma = engine.GetTsigma();
+    CAveragingDialog dialog(engine);
+    Open(dialog);
+    auto click = [&dialog](UINT id) {
+        dialog.SendMessageW(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(dialog.GetDlgItem(static_cast<int>(id))->m_hWnd));
+    };
+
+    click(CAveragingDialog::kIdcResetTiming);
+    EXPECT_EQ(Text(dialog, kIdcTimingCount), CString(u"0"));
+    EXPECT_DOUBLE_EQ(engine.GetTimingCount(), 0.0);
+    EXPECT_DOUBLE_EQ(engine.GetTsigmaAverage(), tsigma);
+    EXPECT_DOUBLE_EQ(engine.GetTsigmaMax(), tsigma);
+    EXPECT_EQ(engine.GetUnlockCount(), 1);
+
+    click(CAveragingDialog::kIdcResetUnlock);
+    EXPECT_EQ(Text(dialog, kIdcUnlockCount), CString(u"0"));
+    EXPECT_EQ(engine.GetUnlockCount(), 0);
+
+    dialog.CheckDlgButton(CAveragingDialog::kIdcRestartOnUnlock, BST_UNCHECKED);
+    click(CAveragingDialog::kIdcRestartOnUnlock);
+    EXPECT_FALSE(engine.Settings().restartOnUnlock);
+
+    dialog.CheckDlgButton(CAveragingDialog::kIdcContinueOnRestart, BST_CHECKED);
+    EXPECT_FALSE(engine.Settings().continueOnRestart);
+    dialog.SendMessageW(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(engine.Settings().continueOnRestart);
+    EXPECT_EQ(AppGetProfileInt(u"Averaging Data", u"Restart Averages On Startup", -1), 1);
+    EXPECT_EQ(AppGetProfileInt(u"Averaging Data", u"Restart Averages On Unlock", -1), 0);
+    dialog.DestroyWindow();
+}
+
 TEST_F(AveragingDialogTest, MotorolaBinaryWithoutUsableDopsDisablesTheWeighting) {
     m_host.mode = kModeMotorolaBinary;
     m_host.model = 3;

@@ -643,3 +643,20 @@ TEST_F(Averager, ErrorsAgainstAReferenceNobodyChoseAreNotStored) {
         }
     }
 }
+
+namespace {
+
+// The log record's NMEA form is the current fix's alone: the average and the reference read format 3 as 2.
+TEST_F(Averager, PositionTextsShowTheirOwnPositionAndOnlyTheFixHasTheNmeaForm) {
+    CGpsNav nav(host);
+    nav.SetReferencePosition(-12.5, 10.25, 50.0, 40.0);
+    Lock(nav);
+    nav.UpdatePosition(32.9143894, -117.1122356, 96.06, 100.0, 0);
+    EXPECT_EQ(nav.FormatCurrentPosition(3), u"3254.8634,N,11706.7341,W");
+    EXPECT_EQ(nav.FormatReferencePosition(3),
+              u"-12°  30'  0.0000\"\t  10° 15'  0.0000\"\t   50.00m\t   40.00m");
+    EXPECT_EQ(nav.FormatAveragePosition(3), nav.FormatAveragePosition(2));
+    EXPECT_EQ(nav.FormatAveragePosition(2), nav.FormatCurrentPosition(2));
+}
+
+} // namespace

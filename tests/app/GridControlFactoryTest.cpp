@@ -7,6 +7,7 @@
 #include "grid/cells/CGXEditControl.h"
 #include "grid/cells/CGXHeader.h"
 #include "grid/cells/CGXProgressCtrl.h"
+#include "grid/cells/CGXPushbutton.h"
 #include "grid/cells/CGXStatic.h"
 #include "grid/engine/GridCoreFeatures.h"
 #include "grid/param/CGXGridParam.h"
@@ -21,6 +22,14 @@
 #include <vector>
 
 namespace {
+
+// Whether a check box draws the 3-D look (its own flag, which the check box keeps to itself).
+struct CheckBoxLook : CGXCheckBox {
+    static BOOL ThreeD(const CGXControl* control) {
+        const auto* box = dynamic_cast<const CGXCheckBox*>(control);
+        return box ? box->*(&CheckBoxLook::m_b3D) : -1;
+    }
+};
 
 TEST(GridControlFactoryTest, StylesMapGetsTheSevenControlsAndTheirAttributes) {
     apptest::GridTestHost host;
@@ -53,8 +62,12 @@ TEST(GridControlFactoryTest, ControlsAreMadeByIdAndUnknownIdsAsTheEditControl) {
     EXPECT_NE(dynamic_cast<CGXHeader*>(header.get()), nullptr);
     const std::unique_ptr<CGXControl> progress(factory.CreateControl(IDS_GRID_CTRL_PROGRESS, &grid));
     EXPECT_NE(dynamic_cast<CGXProgressCtrl*>(progress.get()), nullptr);
-    const std::unique_ptr<CGXControl> checkBox(factory.CreateControl(IDS_GRID_CTRL_CHECKBOX_3D, &grid));
-    EXPECT_NE(dynamic_cast<CGXCheckBox*>(checkBox.get()), nullptr);
+    const std::unique_ptr<CGXControl> pushbutton(factory.CreateControl(IDS_GRID_CTRL_PUSHBUTTON, &grid));
+    EXPECT_NE(dynamic_cast<CGXPushbutton*>(pushbutton.get()), nullptr);
+    const std::unique_ptr<CGXControl> checkBox3d(factory.CreateControl(IDS_GRID_CTRL_CHECKBOX_3D, &grid));
+    EXPECT_EQ(CheckBoxLook::ThreeD(checkBox3d.get()), TRUE);
+    const std::unique_ptr<CGXControl> flatCheckBox(factory.CreateControl(IDS_GRID_CTRL_CHECKBOX, &grid));
+    EXPECT_EQ(CheckBoxLook::ThreeD(flatCheckBox.get()), FALSE);
     const std::unique_ptr<CGXControl> unknown(factory.CreateControl(12345, &grid));
     const std::unique_ptr<CGXControl> edit(factory.CreateControl(IDS_GRID_CTRL_EDIT, &grid));
     EXPECT_NE(dynamic_cast<CGXEditControl*>(edit.get()), nullptr);

@@ -41,6 +41,9 @@ TEST(PositionText, FourFormats) {
         {3, true, -0.5, 10.25, u"0030.0000,S,01015.0000,E"},
         {3, true, 32.9143894, -117.1122356, u"3254.8634,N,11706.7341,W"},
         {3, true, -12.5, -0.25, u"1230.0000,S,00015.0000,W"},
+        // Zero itself is north and east, with no sign.
+        {1, false, 0, 0, u"00°  0.00000'\t   0°  0.00000'\t   96.06m\t  100.00m"},
+        {3, true, 0, 0, u"0000.0000,N,00000.0000,E"},
         // Format 3 outside the current fix, and unknown formats, read as format 2.
         {3, false, -12.5, 10.25, u"-12°  30'  0.0000\"\t  10° 15'  0.0000\"\t   96.06m\t  100.00m"},
         {9, true, -12.5, 10.25, u"-12°  30'  0.0000\"\t  10° 15'  0.0000\"\t   96.06m\t  100.00m"},

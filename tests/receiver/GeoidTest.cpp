@@ -31,6 +31,8 @@ TEST(Geoid, NodesPolesAndInterpolation) {
         {0, 180, 22},
         {0, -180.5, 32 + (22 - 32) * 0.95},
         {0, 189, 22 + (16 - 22) * 0.9},
+        // The last column's cell reaches across the seam to -180.
+        {0, 175, (32 + 22) / 2.0},
         // Just beyond the poles the pole row holds; 95 still truncates into the last row.
         {-95, 0, -30},
         {95, 0, 13},
