@@ -200,11 +200,7 @@ protected:
         ::ScreenToClient(dlg.m_hWnd, &p);
         dlg.SendMessageW(WM_PARENTNOTIFY, MAKEWPARAM(WM_LBUTTONDOWN, 0), MAKELPARAM(p.x, p.y));
     }
-    static CString Text(CWnd& dlg, UINT id) {
-        CString text;
-        dlg.GetDlgItemTextW(static_cast<int>(id), text);
-        return text;
-    }
+    static CString Text(CWnd& dlg, UINT id) { return dialogtest::ItemText(dlg, id); }
 
     CWinApp m_app{u"Doliva"};
     dialogtest::RecordedMessageBoxes m_boxes;

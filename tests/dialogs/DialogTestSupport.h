@@ -9,6 +9,7 @@
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageApi.h"
+#include "platform/framework/CWnd.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/Resources.h"
 #include "receiver/AppProfileAccess.h"
@@ -73,5 +74,12 @@ protected:
         }
     }
 };
+
+// The text of a dialog's control, as the dialog shows it.
+inline CString ItemText(CWnd& dlg, UINT id) {
+    CString text;
+    dlg.GetDlgItemTextW(static_cast<int>(id), text);
+    return text;
+}
 
 } // namespace dialogtest

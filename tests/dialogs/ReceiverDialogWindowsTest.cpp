@@ -35,11 +35,7 @@ protected:
         dlg.SendMessageW(WM_COMMAND, MAKEWPARAM(id, code),
                          reinterpret_cast<LPARAM>(dlg.GetDlgItem(id)->m_hWnd));
     }
-    static CString Text(CWnd& dlg, UINT id) {
-        CString text;
-        dlg.GetDlgItemTextW(static_cast<int>(id), text);
-        return text;
-    }
+    static CString Text(CWnd& dlg, UINT id) { return dialogtest::ItemText(dlg, id); }
 
     // Selects the entry of a combo box by its whole text, case counting where the box cares.
     static void Choose(CWnd& dlg, UINT id, LPCTSTR text) {

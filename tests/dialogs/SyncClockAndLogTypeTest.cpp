@@ -217,11 +217,7 @@ protected:
         dlg.SendMessageW(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                          reinterpret_cast<LPARAM>(dlg.GetDlgItem(static_cast<int>(id))->m_hWnd));
     }
-    static CString Text(CWnd& dlg, UINT id) {
-        CString text;
-        dlg.GetDlgItemTextW(static_cast<int>(id), text);
-        return text;
-    }
+    static CString Text(CWnd& dlg, UINT id) { return dialogtest::ItemText(dlg, id); }
 
     CWinApp m_app{u"Doliva"};
     dialogtest::RecordedMessageBoxes m_boxes;
