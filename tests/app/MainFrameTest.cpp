@@ -474,16 +474,19 @@ TEST_F(ShellTest, StatusTextAddsOnceAndRemovesTheFirstOccurrence) {
     EXPECT_TRUE(m_frame->AddStatusText(u"X"));
     EXPECT_TRUE(m_frame->AddStatusText(u"Y"));
     EXPECT_FALSE(m_frame->AddStatusText(u"it"));
+    EXPECT_FALSE(m_frame->AddStatusText(u"Init"));
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"Init XY"));
     m_frame->SetStatusText(u"aXbX");
     EXPECT_TRUE(m_frame->RemoveStatusText(u"X"));
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"abX"));
     EXPECT_FALSE(m_frame->RemoveStatusText(u"Z"));
     EXPECT_EQ(m_frame->m_statusBar.GetPaneText(index), CString(u"abX"));
+    EXPECT_TRUE(m_frame->RemoveStatusText(u"ab"));
+    EXPECT_EQ(m_frame->GetStatusText(), CString(u"X"));
     UINT id = 0, style = 0;
     int width = -1;
     m_frame->m_statusBar.GetPaneInfo(index, id, style, width);
-    EXPECT_EQ(width, m_frame->m_statusBar.PaneTextWidth(u"abX")) << "the pane is as wide as its text";
+    EXPECT_EQ(width, m_frame->m_statusBar.PaneTextWidth(u"X")) << "the pane is as wide as its text";
 }
 
 TEST_F(ShellTest, TickIconSwitchesBetweenTheTwoIcons) {
