@@ -128,18 +128,6 @@ CMainFrame::PaneLook CMainFrame::ReceiverModeLook(int state) {
     }
 }
 
-int CMainFrame::TextWidth(const CString& text) {
-    if (!m_statusBar.GetSafeHwnd() || text.IsEmpty()) {
-        return 0;
-    }
-    CClientDC dc(&m_statusBar);
-    CFont* old = dc.SelectObject(m_statusBar.GetFont());
-    CRect rect(0, 0, 0, 0);
-    dc.DrawTextW(text, rect, DT_CALCRECT | DT_SINGLELINE);
-    dc.SelectObject(old);
-    return rect.Width();
-}
-
 void CMainFrame::ApplyPaneLook(UINT paneId, const PaneLook& look) {
     ++m_paneRedraws;
     if (!m_statusBar.GetSafeHwnd()) {
@@ -150,7 +138,7 @@ void CMainFrame::ApplyPaneLook(UINT paneId, const PaneLook& look) {
     a.strText = look.text;
     a.clrFore = m_panesStale ? kStaleTextColour : look.textColour;
     a.clrBack = m_panesStale ? ::GetSysColor(COLOR_BTNFACE) : look.backColour;
-    a.cx = TextWidth(look.text);
+    a.cx = m_statusBar.PaneTextWidth(look.text);
     a.fMask = SBP_TEXT | SBP_FOREGROUND | SBP_BACKGROUND | SBP_WIDTH;
     m_statusBar.SetPaneAttributes(a, TRUE);
 }
@@ -186,7 +174,7 @@ void CMainFrame::SetStatusText(LPCTSTR text) {
         SECPaneAttributes a;
         a.nIndex = m_statusBar.PaneIndexFromId(ID_INDICATOR_STATUS_TEXT);
         a.strText = m_statusText;
-        a.cx = TextWidth(m_statusText);
+        a.cx = m_statusBar.PaneTextWidth(m_statusText);
         a.fMask = SBP_TEXT | SBP_WIDTH;
         m_statusBar.SetPaneAttributes(a, TRUE);
     }

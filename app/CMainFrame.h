@@ -86,7 +86,6 @@ protected:
     void SetTickPaneIcon(HICON icon);
     // Shows a coloured pane and sizes it to its text.
     void ApplyPaneLook(UINT paneId, const PaneLook& look);
-    int TextWidth(const CString& text);
     // The frame's size that shows the whole form in its view, kept within the work area; empty before the
     // view has its form.
     CSize FormFittedSize();

@@ -104,6 +104,14 @@ TEST_F(ShellTest, StartBuildsFrameBarsPanesAndView) {
     EXPECT_EQ(width, 16);
     EXPECT_EQ(m_frame->GetAntennaState(), -1);
     EXPECT_EQ(m_frame->GetReceiverModeState(), -1);
+    // The receiver's panes start empty, in the bar's own colour.
+    for (UINT paneId : {ID_INDICATOR_ANTENNA, ID_INDICATOR_RX_MODE}) {
+        const int index = m_frame->m_statusBar.CommandToIndex(paneId);
+        COLORREF text = 1, back = 1;
+        EXPECT_TRUE(m_frame->m_statusBar.GetPaneColours(index, text, back)) << paneId;
+        EXPECT_EQ(back, ::GetSysColor(COLOR_BTNFACE)) << paneId;
+        EXPECT_TRUE(m_frame->m_statusBar.GetPaneText(index).IsEmpty()) << paneId;
+    }
     EXPECT_NE(dynamic_cast<CPex32View*>(m_frame->GetActiveView()), nullptr);
     EXPECT_NE(dynamic_cast<CPex32Doc*>(m_frame->GetActiveDocument()), nullptr);
 }
@@ -119,6 +127,10 @@ TEST_F(ShellTest, IdlePassesPostTheStartOnceAndSetTheTitle) {
     EXPECT_EQ(g_firstIdle, 0);
     m_app->OnIdle(0);
     EXPECT_EQ(TakeQueued(view, WM_APP_START_GPS_INIT), 0);
+    EXPECT_EQ(WindowText(m_frame->GetSafeHwnd()), CString(u"Doliva 2.7.29"));
+    // The document's name never joins the title.
+    m_frame->GetActiveDocument()->SetTitle(u"Sky plot");
+    m_app->OnIdle(0);
     EXPECT_EQ(WindowText(m_frame->GetSafeHwnd()), CString(u"Doliva 2.7.29"));
 }
 
@@ -191,7 +203,7 @@ TEST_F(ShellTest, AntennaAndReceiverModePanesShowTheirStates) {
         UINT id = 0, style = 0;
         int width = -1;
         m_frame->m_statusBar.GetPaneInfo(index, id, style, width);
-        EXPECT_EQ(width > 0, c.text[0] != 0) << "the pane is as wide as its text";
+        EXPECT_EQ(width, m_frame->m_statusBar.PaneTextWidth(c.text)) << "the pane is as wide as its text";
     }
 }
 
@@ -462,12 +474,19 @@ TEST_F(ShellTest, StatusTextAddsOnceAndRemovesTheFirstOccurrence) {
     EXPECT_TRUE(m_frame->AddStatusText(u"X"));
     EXPECT_TRUE(m_frame->AddStatusText(u"Y"));
     EXPECT_FALSE(m_frame->AddStatusText(u"it"));
+    EXPECT_FALSE(m_frame->AddStatusText(u"Init"));
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"Init XY"));
     m_frame->SetStatusText(u"aXbX");
     EXPECT_TRUE(m_frame->RemoveStatusText(u"X"));
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"abX"));
     EXPECT_FALSE(m_frame->RemoveStatusText(u"Z"));
     EXPECT_EQ(m_frame->m_statusBar.GetPaneText(index), CString(u"abX"));
+    EXPECT_TRUE(m_frame->RemoveStatusText(u"ab"));
+    EXPECT_EQ(m_frame->GetStatusText(), CString(u"X"));
+    UINT id = 0, style = 0;
+    int width = -1;
+    m_frame->m_statusBar.GetPaneInfo(index, id, style, width);
+    EXPECT_EQ(width, m_frame->m_statusBar.PaneTextWidth(u"X")) << "the pane is as wide as its text";
 }
 
 TEST_F(ShellTest, TickIconSwitchesBetweenTheTwoIcons) {

@@ -4,6 +4,7 @@
 #include "appframe/CPersistentFrame.h"
 #include "platform/base/CodePage.h"
 #include "platform/controls/StandardControls.h"
+#include "platform/framework/CStatusBar.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/resources/Resources.h"
 
@@ -24,6 +25,11 @@ protected:
     void SetUp() override { m_app.SetRegistryKey(u"Halvorn"); }
     void Write(const char16_t* section, const char16_t* key, const char16_t* value) {
         m_app.WriteProfileString(section, key, value);
+    }
+    // The next frame opens neither minimised nor maximised.
+    void OpenNormal() {
+        m_app.WriteProfileInt(CPersistentFrame::s_profileSection, u"icon", 0);
+        m_app.WriteProfileInt(CPersistentFrame::s_profileSection, u"max", 0);
     }
     std::string Read(const char16_t* section, const char16_t* key) {
         return Utf16ToUtf8(m_app.GetProfileString(section, key, u"").str());
@@ -112,6 +118,74 @@ TEST_F(PlacementTest, FrameClosedMinimisedFromMaximisedReopensSo) {
     frame->DestroyWindow();
 }
 
+// What a frame stores of its show state, and the stored place applied at the first activation only: a frame
+// the user moved stays where it is when it is activated again.
+TEST_F(PlacementTest, FrameStoresItsShowStateAndRestoresOnlyAtTheFirstActivation) {
+    struct Case {
+        const char* what;
+        int show;
+        int icon;
+        int max;
+    } cases[] = {
+        {"normal", SW_SHOWNORMAL, 0, 0},
+        {"maximised", SW_MAXIMIZE, 0, 1},
+        {"minimised from normal", SW_MINIMIZE, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenNormal();
+        CPersistentFrame* frame = OpenFrame(FALSE);
+        frame->ShowWindow(c.show);
+        frame->DestroyWindow();
+        EXPECT_EQ(m_app.GetProfileInt(CPersistentFrame::s_profileSection, u"icon", -1), c.icon);
+        EXPECT_EQ(m_app.GetProfileInt(CPersistentFrame::s_profileSection, u"max", -1), c.max);
+    }
+
+    OpenNormal();
+    Write(CPersistentFrame::s_profileSection, u"Rect", u"0100 0050 0500 0400");
+    CPersistentFrame* frame = OpenFrame(FALSE);
+    frame->MoveWindow(30, 40, 300, 200);
+    frame->ActivateFrame();
+    EXPECT_EQ(CRect(PlacementOf(frame).rcNormalPosition), CRect(30, 40, 330, 240));
+    frame->DestroyWindow();
+}
+
+// The control bars come back as they were: a bar hidden when the frame closed stays hidden when it opens.
+struct FrameWithBar : CPersistentFrame {
+    CStatusBar m_bar;
+};
+
+TEST_F(PlacementTest, FrameStoresAndRestoresItsBarsState) {
+    const auto openWithBar = [] {
+        auto* frame = new FrameWithBar;
+        EXPECT_TRUE(frame->Create(nullptr, u"Persistent"));
+        EXPECT_TRUE(frame->m_bar.Create(frame));
+        frame->ActivateFrame();
+        return frame;
+    };
+    OpenNormal();
+    FrameWithBar* frame = openWithBar();
+    EXPECT_TRUE(frame->m_bar.GetStyle() & WS_VISIBLE);
+    frame->ShowControlBar(&frame->m_bar, FALSE, FALSE);
+    frame->DestroyWindow();
+
+    frame = openWithBar();
+    EXPECT_FALSE(frame->m_bar.GetStyle() & WS_VISIBLE);
+    frame->DestroyWindow();
+}
+
+// A frame that keeps its current size takes only the stored position.
+TEST_F(PlacementTest, FrameKeepingItsSizeTakesOnlyTheStoredPosition) {
+    OpenNormal();
+    Write(CPersistentFrame::s_profileSection, u"Rect", u"0100 0050 0500 0400");
+    auto* frame = new CPersistentFrame;
+    frame->SetKeepCurrentSize(TRUE);
+    ASSERT_TRUE(frame->Create(nullptr, u"Persistent", WS_OVERLAPPEDWINDOW, CRect(0, 0, 320, 240)));
+    frame->ActivateFrame();
+    EXPECT_EQ(CRect(PlacementOf(frame).rcNormalPosition), CRect(100, 50, 420, 290));
+    frame->DestroyWindow();
+}
+
 TEST_F(PlacementTest, FrameWritesFourDigitFieldsAndAKeptMaximisedPosition) {
     Write(CPersistentFrame::s_profileSection, u"Rect", u"0020 0030 0420 0330 -005 0007");
     CPersistentFrame* frame = OpenFrame(TRUE);
@@ -169,6 +243,30 @@ TEST_F(PlacementTest, DialogRestoreMovesFixedSizeAndSizesSizable) {
     dialog.MoveWindow(5, 6, 200, 100);
     dialog.DestroyWindow();
     EXPECT_EQ(Read(u"Dialog 100 size", u"Rect"), "0005 0006 0205 0106");
+}
+
+// A modal run opens the dialog where it was last closed, and stores where it is closed.
+class ModalFixedSizeDialog : public FixedSizeDialog {
+public:
+    BOOL OnInitDialog() override {
+        FixedSizeDialog::OnInitDialog();
+        m_openedAt = CRect(PlacementOf(this).rcNormalPosition);
+        MoveWindow(15, 25, m_openedAt.Width(), m_openedAt.Height());
+        PostMessageW(WM_COMMAND, IDOK);
+        return TRUE;
+    }
+    CRect m_openedAt;
+};
+
+TEST_F(PlacementTest, ModalRunOpensAtTheStoredPositionAndStoresTheClosingOne) {
+    Write(u"Dialog 100 size", u"Rect", u"0070 0080 0100 0100");
+    ModalFixedSizeDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_openedAt.TopLeft(), CPoint(70, 80));
+    const std::vector<int> stored = ParsePlacementNumbers(m_app.GetProfileString(u"Dialog 100 size", u"Rect"));
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0], 15);
+    EXPECT_EQ(stored[1], 25);
 }
 
 TEST_F(PlacementTest, ShowingRestoringAppliesTheStoredPosition) {
