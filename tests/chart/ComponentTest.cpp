@@ -5,6 +5,9 @@
 #include "chart/SRGraphComponent.h"
 #include "chart/SRGraphLabel.h"
 
+#include "platform/framework/CWnd.h"
+
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,45 @@ public:
     }
     SRGraphStyle object, marker;
 };
+
+// Draws a line from (10, 50) to (100, 50) and a square outline (10, 80)-(40, 110) in the given kinds.
+class LinePainter : public SRGraphComponent {
+public:
+    void Draw() override {
+        DrawDataLine(10, 50, 100, 50, &style, GetPaletteCode(), lineKind, nullptr);
+        const POINT square[5] = {{10, 80}, {40, 80}, {40, 110}, {10, 110}, {10, 80}};
+        DrawOutline(square, 5, &style, outlineKind);
+    }
+    SRGraphStyle style;
+    int lineKind = 0, outlineKind = 0;
+};
+
+// Fills the square (10, 10)-(50, 50) with the series' palette brush.
+class PaletteFiller : public SRGraphComponent {
+public:
+    void Draw() override {
+        const POINT square[5] = {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}};
+        FillPolygon(square, 5, &GetStyle(), 0x10);
+    }
+};
+
+// The lengths of the runs of a colour along row y from x, up to x + length.
+std::vector<int> Runs(Canvas& canvas, int y, int x, int length, COLORREF colour) {
+    std::vector<int> runs;
+    int run = 0;
+    for (int i = x; i < x + length; ++i) {
+        if (canvas.At(i, y) == colour) {
+            ++run;
+        } else if (run) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    if (run) {
+        runs.push_back(run);
+    }
+    return runs;
+}
 
 // The labels that the last draw added to the chart as tags of their own, in order.
 std::vector<SRGraphLabel*> TemporaryTags(SRGraph& chart) {
@@ -277,4 +319,149 @@ TEST(ChartComponent, PensAreSharedByStyleWidthAndColour) {
     EXPECT_NE(chart.GetPen(PS_SOLID, 2, RGB(1, 2, 4)), pen);
     EXPECT_NE(chart.GetPen(PS_SOLID, 3, RGB(1, 2, 3)), pen);
     EXPECT_NE(chart.GetPen(PS_DASH, 2, RGB(1, 2, 3)), pen);
+}
+
+// Each border type paints its bevels, grey rings or line-coloured frame round a navy fill; read across the
+// left side (x 10 to 15) and the right side (x 60 down to 55) half way down.
+TEST(ChartComponent, BorderTypesBevelRingOrFrameTheRectangle) {
+    const COLORREF W = RGB(255, 255, 255), B = RGB(0, 0, 0), G = RGB(0xC0, 0xC0, 0xC0), F = RGB(0, 0, 128),
+                   L = RGB(0, 160, 0);
+    const struct {
+        int border;
+        COLORREF left[6], right[6];
+    } cases[] = {
+        {0, {F, F, F, F, F, F}, {W, F, F, F, F, F}}, {1, {W, F, F, F, F, F}, {B, F, F, F, F, F}},
+        {2, {B, F, F, F, F, F}, {W, F, F, F, F, F}}, {3, {W, G, F, F, F, F}, {B, G, F, F, F, F}},
+        {4, {W, W, W, F, F, F}, {B, B, B, F, F, F}}, {5, {B, B, B, F, F, F}, {W, W, W, F, F, F}},
+        {6, {W, W, W, G, G, G}, {B, B, B, G, G, G}}, {7, {L, F, F, F, F, F}, {W, L, F, F, F, F}},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* framed = new SRGraphBackground;
+        framed->SetRect(10, 10, 60, 50);
+        framed->GetStyle().SetFrameFillKind(1);
+        framed->GetStyle().m_crSecond = F;
+        framed->GetStyle().m_crLine = L;
+        framed->GetStyle().SetBorderType(c.border);
+        chart.AddComponent(framed);
+        Canvas canvas(80, 70);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(canvas.At(10 + i, 30), c.left[i]) << "border " << c.border << " left " << i;
+            EXPECT_EQ(canvas.At(60 - i, 30), c.right[i]) << "border " << c.border << " right " << i;
+        }
+    }
+}
+
+// A line kind chooses the pen: the series' palette pen, solid or dashed in the line colour, or the default
+// black pen; an outline kind the palette pen, black or the line colour.
+TEST(ChartComponent, LineKindsChooseTheirPens) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), black = RGB(0, 0, 0);
+    const struct {
+        int kind;
+        COLORREF colour;
+        std::vector<int> runs; // the first three along the line
+    } lines[] = {
+        {1, red, {90}},        {3, blue, {90}},       {5, blue, {18, 18, 18}}, {6, blue, {3, 3, 3}},
+        {7, blue, {9, 3, 9}}, {8, blue, {9, 3, 3}}, {9, black, {90}},
+    };
+    for (const auto& l : lines) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* painter = new LinePainter;
+        painter->SetRect(0, 0, 120, 120);
+        painter->style.m_crLine = blue;
+        painter->lineKind = l.kind;
+        chart.AddComponent(painter);
+        Canvas canvas(120, 120);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        std::vector<int> runs = Runs(canvas, 50, 10, 90, l.colour);
+        runs.resize(std::min<size_t>(runs.size(), 3));
+        EXPECT_EQ(runs, l.runs) << "line kind " << l.kind;
+    }
+    const struct {
+        int kind;
+        COLORREF colour;
+    } outlines[] = {{1, red}, {2, black}, {4, blue}};
+    for (const auto& o : outlines) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* painter = new LinePainter;
+        painter->SetRect(0, 0, 120, 120);
+        painter->style.m_crLine = blue;
+        painter->lineKind = 0;
+        painter->outlineKind = o.kind;
+        chart.AddComponent(painter);
+        Canvas canvas(120, 120);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(canvas.At(10, 95), o.colour) << "outline kind " << o.kind;
+        EXPECT_EQ(canvas.At(25, 80), o.colour) << "outline kind " << o.kind;
+    }
+}
+
+// A palette code with hatch bits hatches in its colour with 16 colours; without them the colour is solid;
+// with another colour count the code is a colour of its own.
+TEST(ChartComponent, PaletteBrushesHatchOrFillByTheCode) {
+    const COLORREF magenta = RGB(255, 0, 255);
+    const struct {
+        int code, colours;
+        COLORREF colour;
+        bool hatched;
+    } cases[] = {
+        {0x25, 16, magenta, true},
+        {0x05, 16, magenta, false},
+        {0x85, 16, magenta, false}, // hatch bits 4-6 clear
+        {0x25, 8, static_cast<COLORREF>(16777215 / 0x25), false},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        chart.SetColourCount(c.colours);
+        auto* filler = new PaletteFiller;
+        filler->SetRect(0, 0, 60, 60);
+        filler->SetPaletteCode(c.code);
+        chart.AddComponent(filler);
+        Canvas canvas(60, 60);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        const int painted = canvas.Count(RECT{10, 10, 50, 50}, c.colour);
+        if (c.hatched) {
+            EXPECT_GT(painted, 0) << c.code;
+            EXPECT_LT(painted, 40 * 40 / 2) << c.code;
+        } else {
+            EXPECT_EQ(painted, 40 * 40) << c.code << " " << c.colours;
+        }
+    }
+}
+
+// By the chart's redraw mode a component invalidates its rectangle, only its shadow strips, or nothing.
+TEST(ChartComponent, InvalidationCoversWhatTheRedrawModeRedraws) {
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 150),
+                                nullptr, 0));
+    const struct {
+        int mode;
+        bool any;
+        CRect update;
+    } cases[] = {
+        {1, true, CRect(10, 20, 60, 70)},
+        {256, true, CRect(10, 20, 60, 70)},
+        {16, true, CRect(18, 28, 69, 79)}, // the strips of shadow type 2 only
+        {4, false, CRect()},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        auto* background = new SRGraphBackground;
+        background->SetRect(10, 20, 60, 70);
+        background->GetStyle().SetShadowType(2);
+        chart.AddComponent(background);
+        window.ValidateRect(nullptr);
+        chart.InvalidateComponents(&window, c.mode, 0);
+        CRect update;
+        EXPECT_EQ(window.GetUpdateRect(&update) != FALSE, c.any) << c.mode;
+        if (c.any) {
+            EXPECT_EQ(update, c.update) << c.mode;
+        }
+    }
+    window.DestroyWindow();
 }
