@@ -4,10 +4,14 @@
 #include "chart/SRGraphBackground.h"
 #include "chart/SRGraphComponent.h"
 #include "chart/SRGraphLabel.h"
+#include "chart/SRGraphLabelBlock.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/framework/CWnd.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -62,6 +66,41 @@ public:
         FillPolygon(square, 5, &GetStyle(), 0x10);
     }
 };
+
+// Runs one drawing call of the toolkit while the chart draws.
+class Sketch : public SRGraphComponent {
+public:
+    explicit Sketch(std::function<void(Sketch&)> draw) : m_draw(std::move(draw)) {}
+    void Draw() override { m_draw(*this); }
+
+private:
+    std::function<void(Sketch&)> m_draw;
+};
+
+// A chart of one sketch over a 160 by 160 canvas, drawn on screen.
+void DrawSketch(Canvas& canvas, std::function<void(Sketch&)> draw, SRGraph* chart = nullptr) {
+    SRGraph own;
+    SRGraph& target = chart ? *chart : own;
+    target.SetOffscreen(FALSE);
+    auto* sketch = new Sketch(std::move(draw));
+    sketch->SetRect(0, 0, 160, 160);
+    target.AddComponent(sketch);
+    target.DrawGraph(canvas.DC(), nullptr);
+}
+
+// The box round the pixels that are not white.
+CRect InkedBox(Canvas& canvas, int width, int height) {
+    CRect box(width, height, -1, -1);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (canvas.At(x, y) != RGB(255, 255, 255)) {
+                box.SetRect(std::min<int>(box.left, x), std::min<int>(box.top, y), std::max<int>(box.right, x + 1),
+                            std::max<int>(box.bottom, y + 1));
+            }
+        }
+    }
+    return box;
+}
 
 // The lengths of the runs of a colour along row y from x, up to x + length.
 std::vector<int> Runs(Canvas& canvas, int y, int x, int length, COLORREF colour) {
@@ -464,4 +503,121 @@ TEST(ChartComponent, InvalidationCoversWhatTheRedrawModeRedraws) {
         }
     }
     window.DestroyWindow();
+}
+
+// Tag modes 0 and 1 draw the tag at once; mode 3 gathers the tags in the chart's tag block, each told which
+// way to give way by its position.
+TEST(ChartComponent, TagModesDrawAtOnceOrGatherTheTagsInTheBlock) {
+    auto tag = [](SRGraphData& item) { return [&item](Sketch& s) { s.DrawValueTag(80, 80, &item); }; };
+    for (int mode : {0, 1}) {
+        SRGraph chart;
+        chart.GetStyle().SetTagMode(mode);
+        SRGraphData item;
+        item.SetValue(2.5);
+        item.GetStyle().SetTagNibble(2);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, tag(item), &chart);
+        EXPECT_GT(canvas.CountOther(RECT{40, 60, 120, 100}, RGB(255, 255, 255)), 0) << mode;
+        EXPECT_EQ(chart.GetComponentList().GetCount(), 1) << mode;
+    }
+    const struct {
+        int position;
+        double x, y;
+    } moves[] = {{0, -1, 0}, {1, -1, -1}, {2, 0, -1}, {3, 1, -1}, {4, 1, 0},
+                 {5, 1, 1},  {6, 1, 0},   {7, -1, 1}, {8, 1, -1}};
+    for (const auto& m : moves) {
+        SRGraph chart;
+        chart.GetStyle().SetTagMode(3);
+        SRGraphData item;
+        item.SetValue(2.5);
+        item.GetStyle().SetTagNibble(2);
+        item.GetStyle().SetTagPosition(m.position);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, tag(item), &chart);
+        auto* block = dynamic_cast<SRGraphLabelBlock*>(chart.FindTaggedComponent(SRG_TAG_BLOCK));
+        ASSERT_NE(block, nullptr) << m.position;
+        ASSERT_EQ(block->GetCount(), 1) << m.position;
+        EXPECT_EQ(block->GetLabel(0)->GetText(1), CString(u"2.5"));
+        EXPECT_EQ(block->GetLabel(0)->GetMoveFactorX(), m.x) << m.position;
+        EXPECT_EQ(block->GetLabel(0)->GetMoveFactorY(), m.y) << m.position;
+    }
+}
+
+// Symbols take their own size, or with fixed sizes a box ten times the third limit wide and the first limit
+// high; markers are a circle, a square or a triangle by the shape kind.
+TEST(ChartComponent, SymbolsAndMarkersTakeTheirSizeAndShape) {
+    const struct {
+        bool fixed;
+        CRect box;
+    } symbols[] = {{false, CRect(44, 44, 57, 57)}, {true, CRect(35, 42, 66, 58)}};
+    for (const auto& c : symbols) {
+        SRGraphStyle style;
+        style.SetShapeKind(2);
+        style.m_strShapeName = u"SQUARE";
+        style.SetFillKind(2);
+        style.m_crSecond = RGB(255, 0, 0);
+        style.SetOption(SRGO_FIXED_SIZES, c.fixed);
+        style.m_dThirdLimit = 3.0;
+        style.m_dFirstLimit = 1.5;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataSymbol(50, 50, &style, nullptr); });
+        const CRect box = InkedBox(canvas, 160, 160);
+        EXPECT_NEAR(box.left, c.box.left, 1) << c.fixed;
+        EXPECT_NEAR(box.top, c.box.top, 1) << c.fixed;
+        EXPECT_NEAR(box.right, c.box.right, 1) << c.fixed;
+        EXPECT_NEAR(box.bottom, c.box.bottom, 1) << c.fixed;
+    }
+    // Half size 5 about (50, 100): the square's upper corner, the triangle's lower one, the top of all three.
+    const struct {
+        int shape;
+        bool upperCorner, lowerCorner;
+    } markers[] = {{12, false, false}, {13, true, true}, {14, false, true}};
+    for (const auto& m : markers) {
+        SRGraphStyle style;
+        style.SetShapeKind(m.shape);
+        style.m_crSecond = RGB(255, 0, 0);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawMarker(50, 100, &style, nullptr); });
+        EXPECT_EQ(canvas.At(45, 95) == RGB(255, 0, 0), m.upperCorner) << m.shape;
+        EXPECT_EQ(canvas.At(46, 104) == RGB(255, 0, 0), m.lowerCorner) << m.shape;
+        EXPECT_EQ(canvas.At(50, 97), RGB(255, 0, 0)) << m.shape;
+    }
+}
+
+// Whisker bars are a line down the middle or across it; a line end is drawn at the end its half of the
+// shape name names.
+TEST(ChartComponent, WhiskersAndLineEndsStandWhereTheirKindSays) {
+    const COLORREF blue = RGB(0, 0, 255);
+    SRGraphStyle line;
+    line.SetLineKind(4);
+    line.m_crLine = blue;
+    Canvas down(160, 160);
+    DrawSketch(down, [&](Sketch& s) { s.DrawDataBar(10, 20, 50, 80, 0, 0, &line, 0x1300, nullptr); });
+    EXPECT_EQ(down.At(30, 50), blue);
+    EXPECT_EQ(down.At(30, 25), blue);
+    EXPECT_EQ(down.At(20, 50), RGB(255, 255, 255));
+    Canvas across(160, 160);
+    DrawSketch(across, [&](Sketch& s) { s.DrawDataBar(10, 20, 50, 80, 0, 0, &line, 0x1400, nullptr); });
+    EXPECT_EQ(across.At(20, 50), blue);
+    EXPECT_EQ(across.At(30, 30), RGB(255, 255, 255));
+
+    const struct {
+        const char16_t* names;
+        bool first, second;
+    } ends[] = {{u"ARROWA|", true, false}, {u"|TAILA", false, true}, {u"ENDBLOB|ARROWA", true, true},
+                {u"ARROWA", false, false}};
+    for (const auto& e : ends) {
+        SRGraphStyle style;
+        style.m_strShapeName = e.names;
+        style.SetFillKind(2);
+        style.m_crSecond = blue;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            s.DrawLineEnd(30, 50, &style, 1, 0.0);
+            s.DrawLineEnd(110, 50, &style, 2, 0.0);
+        });
+        const auto white = RGB(255, 255, 255);
+        EXPECT_EQ(canvas.CountOther(RECT{15, 35, 46, 66}, white) > 0, e.first) << Utf16ToUtf8(e.names);
+        EXPECT_EQ(canvas.CountOther(RECT{95, 35, 126, 66}, white) > 0, e.second) << Utf16ToUtf8(e.names);
+    }
 }
