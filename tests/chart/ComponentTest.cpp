@@ -621,3 +621,89 @@ TEST(ChartComponent, WhiskersAndLineEndsStandWhereTheirKindSays) {
         EXPECT_EQ(canvas.CountOther(RECT{95, 35, 126, 66}, white) > 0, e.second) << Utf16ToUtf8(e.names);
     }
 }
+
+// Shades from black to red over a 100-pixel square: down it, across it, or at an angle, in bands as wide as
+// a step of the colour needs (three pixels here, each 7 redder); two equal colours give one colour.
+TEST(ChartComponent, ShadesRunByTheirKindAndAngle) {
+    const struct {
+        int kind, angle;
+        bool down, across;
+    } cases[] = {{2, 0, true, false}, {3, 0, false, true}, {4, 2, false, true},
+                 {4, 88, true, false}, {4, 45, true, true}};
+    for (const auto& c : cases) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* shaded = new SRGraphBackground;
+        shaded->SetRect(0, 0, 100, 100);
+        shaded->GetStyle().SetFrameFillKind(c.kind);
+        shaded->SetFillColours(RGB(0, 0, 0), RGB(255, 0, 0));
+        shaded->SetShadeAngle(c.angle);
+        chart.AddComponent(shaded);
+        Canvas canvas(120, 120);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        auto red = [&](int x, int y) { return static_cast<int>(GetRValue(canvas.At(x, y))); };
+        EXPECT_EQ(red(5, 5) < red(5, 95), c.down) << c.kind << " " << c.angle;
+        EXPECT_EQ(red(5, 5) < red(95, 5), c.across) << c.kind << " " << c.angle;
+        if (c.kind == 2) {
+            EXPECT_EQ(red(50, 0), 0);
+            EXPECT_EQ(red(50, 2), 0);
+            EXPECT_EQ(red(50, 3), 7);
+            EXPECT_EQ(red(50, 6), 15);
+        }
+    }
+    SRGraph chart;
+    chart.SetOffscreen(FALSE);
+    auto* even = new SRGraphBackground;
+    even->SetRect(0, 0, 100, 100);
+    even->GetStyle().SetFrameFillKind(2);
+    even->SetFillColours(RGB(255, 0, 0), RGB(255, 0, 0));
+    chart.AddComponent(even);
+    Canvas canvas(120, 120);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(canvas.Count(RECT{0, 0, 100, 100}, RGB(255, 0, 0)), 100 * 100);
+}
+
+// The archive holds the scope and the depths, and a version record in place of the value range.
+TEST(ChartComponent, TheArchiveKeepsScopeDepthsAndTheVersion) {
+    SRGraphComponent stored;
+    stored.SetRect(1, 2, 3, 4);
+    stored.SetUnitMode(SRG_INCHES);
+    stored.SetScope(1, 3, 0, 2);
+    stored.GetValueRange().Include(-5.0);
+    stored.GetValueRange().Include(5.0);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        stored.Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    SRGraphComponent loaded;
+    CArchive ar(&file, CArchive::load);
+    loaded.Serialize(ar);
+    int first = 0, last = 0, firstGroup = 0, lastGroup = 0;
+    loaded.GetScope(first, last, firstGroup, lastGroup);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 3);
+    EXPECT_EQ(firstGroup, 0);
+    EXPECT_EQ(lastGroup, 2);
+    EXPECT_EQ(loaded.GetRect().GetUnitMode(), SRG_INCHES);
+    EXPECT_EQ(loaded.GetRect().m_dBottom, 4.0);
+    EXPECT_EQ(loaded.GetDepth(), 0.1);
+    EXPECT_EQ(loaded.GetDepthY(), 0.2);
+    EXPECT_EQ(loaded.GetArchiveVersion(ar), 1);
+    EXPECT_TRUE(loaded.IsChanged());
+}
+
+// Drawing clears the changed mark; a new scope sets it.
+TEST(ChartComponent, DrawingClearsTheChangedMarkAndANewScopeSetsIt) {
+    SRGraph chart;
+    auto* component = new SRGraphComponent;
+    chart.AddComponent(component);
+    ASSERT_TRUE(component->IsChanged());
+    Canvas canvas(50, 50);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_FALSE(component->IsChanged());
+    component->SetScope(0, 2, -1, -1);
+    EXPECT_TRUE(component->IsChanged());
+}
