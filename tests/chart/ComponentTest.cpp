@@ -630,6 +630,7 @@ TEST(ChartComponent, ShadesRunByTheirKindAndAngle) {
         bool down, across;
     } cases[] = {{2, 0, true, false}, {3, 0, false, true}, {4, 2, false, true},
                  {4, 88, true, false}, {4, 45, true, true}};
+    // A gentler shade (0.3 a pixel) takes bands of three times the pixels a step of one needs: 9.
     for (const auto& c : cases) {
         SRGraph chart;
         chart.SetOffscreen(FALSE);
@@ -650,6 +651,19 @@ TEST(ChartComponent, ShadesRunByTheirKindAndAngle) {
             EXPECT_EQ(red(50, 3), 7);
             EXPECT_EQ(red(50, 6), 15);
         }
+    }
+    {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* gentle = new SRGraphBackground;
+        gentle->SetRect(0, 0, 100, 100);
+        gentle->GetStyle().SetFrameFillKind(2);
+        gentle->SetFillColours(RGB(0, 0, 0), RGB(30, 0, 0));
+        chart.AddComponent(gentle);
+        Canvas canvas(120, 120);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(GetRValue(canvas.At(50, 8)), 0);
+        EXPECT_EQ(GetRValue(canvas.At(50, 9)), 2);
     }
     SRGraph chart;
     chart.SetOffscreen(FALSE);
@@ -706,4 +720,71 @@ TEST(ChartComponent, DrawingClearsTheChangedMarkAndANewScopeSetsIt) {
     EXPECT_FALSE(component->IsChanged());
     component->SetScope(0, 2, -1, -1);
     EXPECT_TRUE(component->IsChanged());
+}
+
+// A region is framed in the line colour and width (kind 4) or by a black pixel (the other kinds).
+TEST(ChartComponent, RegionFramesTakeTheLineColourOrBlack) {
+    const COLORREF blue = RGB(0, 0, 255), black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    const struct {
+        int kind;
+        COLORREF first, second;
+    } cases[] = {{4, blue, blue}, {5, black, white}};
+    for (const auto& c : cases) {
+        SRGraphStyle style;
+        style.m_crLine = blue;
+        style.m_nLineWidth = 2;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            CRgn region;
+            region.CreateRectRgn(10, 10, 50, 50);
+            s.FrameRegion(static_cast<HRGN>(region.m_hObject), &style, 0.0, c.kind);
+        });
+        EXPECT_EQ(canvas.At(10, 30), c.first) << c.kind;
+        EXPECT_EQ(canvas.At(11, 30), c.second) << c.kind;
+        EXPECT_EQ(canvas.At(12, 30), white) << c.kind;
+    }
+}
+
+// A ribbon rises ten pixels from its line (or the second limit with fixed sizes) in the series' colour; a
+// highlighted bar is outlined three pixels wide in red; a series' symbol is named by its palette code.
+TEST(ChartComponent, RibbonsHighlightsAndSeriesSymbols) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), white = RGB(255, 255, 255);
+    for (bool fixed : {false, true}) {
+        SRGraphStyle ribbon;
+        ribbon.SetShapeKind(0x0B);
+        ribbon.SetLineKind(4);
+        ribbon.SetOption(SRGO_FIXED_SIZES, fixed);
+        ribbon.m_dSecondLimit = 4.0;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataLine(10, 50, 100, 50, &ribbon, 0, 0, nullptr); });
+        EXPECT_EQ(canvas.At(60, 47), red) << fixed;
+        EXPECT_EQ(canvas.At(60, 43) == red, !fixed) << fixed;
+        EXPECT_EQ(canvas.At(60, 38), white) << fixed;
+    }
+    for (int highlight : {0, 1}) {
+        SRGraphStyle bar;
+        bar.SetFillKind(2);
+        bar.m_crSecond = RGB(0, 128, 0);
+        bar.SetLineKind(4);
+        bar.m_crLine = blue;
+        bar.SetHighlight(highlight);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataBar(10, 20, 50, 80, 0, 0, &bar, 0x100, nullptr); });
+        EXPECT_EQ(canvas.At(10, 50), highlight ? red : blue) << highlight;
+        EXPECT_EQ(canvas.At(11, 50), highlight ? red : RGB(0, 128, 0)) << highlight;
+    }
+    // Code 5 is the cross, whose arms reach the corners where the plus (code 6) has none.
+    for (int code : {5, 6}) {
+        SRGraphStyle symbol;
+        symbol.SetShapeKind(1);
+        symbol.SetFillKind(2);
+        symbol.m_crSecond = red;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            s.SetPaletteCode(code);
+            s.DrawDataSymbol(50, 50, &symbol, nullptr);
+        });
+        EXPECT_EQ(canvas.At(45, 45) != white, code == 5) << code;
+        EXPECT_NE(canvas.At(50, 50), white) << code;
+    }
 }
