@@ -788,3 +788,90 @@ TEST(ChartComponent, RibbonsHighlightsAndSeriesSymbols) {
         EXPECT_NE(canvas.At(50, 50), white) << code;
     }
 }
+
+// While drawing, the depths turn into pixels by the unit: of the 96-pixel inch, or of the drawn area's
+// width (across) and height (down).
+TEST(ChartComponent, DepthsWhileDrawingArePixelsOfTheUnit) {
+    const struct {
+        int unit;
+        double depth, across, down;
+    } cases[] = {
+        {SRG_PIXELS, 5.0, 10.0, 10.0},
+        {SRG_MILLIMETRES, 2.5 * 96 * 0.03937007933143675, 5.0 * 96 * 0.03937007933143675,
+         5.0 * 96 * 0.03937007933143675},
+        {SRG_INCHES, 0.1 * 96, 0.2 * 96, 0.2 * 96},
+        {SRG_PERCENT, 1.25 * 4, 2.5 * 4, 2.5 * 3},
+    };
+    for (const auto& c : cases) {
+        double depth = 0, across = 0, down = 0;
+        SRGraph chart; // drawn off screen, in a picture of the canvas's size
+        auto* sketch = new Sketch([&](Sketch& s) {
+            depth = s.GetDepth();
+            across = s.GetDepthX();
+            down = s.GetDepthY();
+        });
+        sketch->SetUnitMode(c.unit);
+        chart.AddComponent(sketch);
+        Canvas canvas(400, 300);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_DOUBLE_EQ(depth, c.depth) << c.unit;
+        EXPECT_DOUBLE_EQ(across, c.across) << c.unit;
+        EXPECT_DOUBLE_EQ(down, c.down) << c.unit;
+    }
+}
+
+// A polygon filled with a shade is painted within the polygon only, not over its bounding box; a palette
+// pen changes with its width.
+TEST(ChartComponent, ShadedPolygonsStayInsideAndPalettePensFollowTheirWidth) {
+    SRGraphStyle shade;
+    shade.SetFillKind(3);
+    shade.m_crSecond = RGB(0, 0, 0);
+    shade.m_crThird = RGB(255, 0, 0);
+    Canvas canvas(160, 160);
+    DrawSketch(canvas, [&](Sketch& s) {
+        const POINT triangle[4] = {{10, 10}, {90, 10}, {10, 90}, {10, 10}};
+        s.FillPolygon(triangle, 4, &shade, 0);
+    });
+    EXPECT_NE(canvas.At(20, 20), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(80, 80), RGB(255, 255, 255));
+
+    SRGraphStyle line;
+    line.SetLineKind(1);
+    Canvas lines(160, 160);
+    DrawSketch(lines, [&](Sketch& s) {
+        line.m_nLineWidth = 1;
+        s.DrawDataLine(10, 50, 100, 50, &line, 0, 1, nullptr);
+        line.m_nLineWidth = 3;
+        s.DrawDataLine(10, 80, 100, 80, &line, 0, 1, nullptr);
+    });
+    EXPECT_EQ(lines.At(50, 49), RGB(255, 255, 255));
+    EXPECT_EQ(lines.At(50, 79), RGB(255, 0, 0));
+    EXPECT_EQ(lines.At(50, 81), RGB(255, 0, 0));
+}
+
+// Shadow types 1, 2 and 3 lie 3, 8 and 16 pixels to the right of and below the rectangle (0, 0)-(100, 40);
+// the other types are the custom hook's, which draws nothing.
+TEST(ChartComponent, ShadowTypesSetTheShadowsOffset) {
+    const COLORREF white = RGB(255, 255, 255);
+    for (const auto& [type, s] : {std::pair{1, 3}, std::pair{2, 8}, std::pair{3, 16}, std::pair{4, 0}}) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* shadowed = new SRGraphBackground;
+        shadowed->SetRect(0, 0, 100, 40);
+        shadowed->GetStyle().SetShadowType(type);
+        chart.AddComponent(shadowed);
+        Canvas canvas(140, 80);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        if (s == 0) {
+            EXPECT_EQ(canvas.CountOther(RECT{100, 0, 140, 80}, white), 0) << type;
+            EXPECT_EQ(canvas.CountOther(RECT{0, 40, 140, 80}, white), 0) << type;
+            continue;
+        }
+        EXPECT_GT(canvas.CountOther(RECT{99 + s, 0, 100 + s, 80}, white), 0) << type; // the strip's last column
+        EXPECT_EQ(canvas.CountOther(RECT{100 + s, 0, 140, 80}, white), 0) << type;
+        EXPECT_EQ(canvas.CountOther(RECT{100, 0, 140, s}, white), 0) << type;
+        EXPECT_GT(canvas.CountOther(RECT{0, 39 + s, 140, 40 + s}, white), 0) << type; // the last row
+        EXPECT_EQ(canvas.CountOther(RECT{0, 40 + s, 140, 80}, white), 0) << type;
+        EXPECT_EQ(canvas.CountOther(RECT{0, 40, s, 80}, white), 0) << type;
+    }
+}
