@@ -261,6 +261,13 @@ TEST(ChartTemplate, TheCommonPartReadsEachFillKindsFields) {
         EXPECT_EQ(static_cast<SRGraphComponent*>(chart.GetComponentList().GetHead())->GetRect().GetUnitMode(), c.unit);
         EXPECT_EQ(Template(chart), c.line);
     }
+    // A picture's name keeps its first 64 characters.
+    const std::string line = "background 0 0 10 10 0 0 5 0 \"" + std::string(70, 'p') + "\" 1\r\n";
+    SRGraph chart;
+    chart.LoadTemplateText(reinterpret_cast<const BYTE*>(line.data()), line.size());
+    ASSERT_EQ(chart.GetComponentList().GetCount(), 1);
+    EXPECT_EQ(static_cast<SRGraphComponent*>(chart.GetComponentList().GetHead())->GetStyle().m_strPictureName,
+              CString(std::u16string(64, u'p').c_str()));
 }
 
 // A text panel closes an open label block: a label after it is the chart's own.
@@ -319,6 +326,7 @@ TEST(ChartTemplate, BadLinesReportTheErrorAndStopTheReading) {
         {"title 0 0 10 10 0 0 0 0 1 2 3 \"Ar\r\n", 2, 0},  // the font is cut
         {"annotation 1 text\r\n", 0, 0},                    // no label to annotate: an unknown command
         {"// comment\r\n\r\nbackground 0 0 10 10 0 0 0 0\r\n", 0, 1},
+        {"surface 1 2\r\nbackground 0 0 10 10 0 0 0 0\r\n", 0, 1}, // accepted, and nothing is done
     };
     for (const auto& c : cases) {
         SRGraph chart;
