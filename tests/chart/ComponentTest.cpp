@@ -875,3 +875,20 @@ TEST(ChartComponent, ShadowTypesSetTheShadowsOffset) {
         EXPECT_EQ(canvas.CountOther(RECT{0, 40, s, 80}, white), 0) << type;
     }
 }
+
+// On a printer of 300 pixels an inch the pixel depths grow by its resolution over the screen's.
+TEST(ChartComponent, OnAPrinterPixelDepthsGrowByItsResolution) {
+    CDC printer;
+    ASSERT_TRUE(printer.Attach(::CreateICW(u"PDF", nullptr, nullptr, nullptr)));
+    SRGraphComponent component;
+    component.SetUnitMode(SRG_PIXELS);
+    const double scale = 300.0 / 96.0;
+    EXPECT_DOUBLE_EQ(component.PrinterScaleX(&printer), scale);
+    EXPECT_DOUBLE_EQ(component.PrinterScaleY(&printer), scale);
+    component.BeginDraw(&printer, nullptr);
+    EXPECT_DOUBLE_EQ(component.GetDepth(), 5.0 * scale);
+    EXPECT_DOUBLE_EQ(component.GetDepthX(), 10.0 * scale);
+    EXPECT_DOUBLE_EQ(component.GetDepthY(), 10.0 * scale);
+    component.EndDraw();
+    EXPECT_EQ(component.GetDepthX(), 10.0);
+}
