@@ -520,6 +520,26 @@ TEST(ChartComponent, TagModesDrawAtOnceOrGatherTheTagsInTheBlock) {
         EXPECT_GT(canvas.CountOther(RECT{40, 60, 120, 100}, RGB(255, 255, 255)), 0) << mode;
         EXPECT_EQ(chart.GetComponentList().GetCount(), 1) << mode;
     }
+    // The tag nibble chooses the text: the value, the annotation of key 1, both, or no tag.
+    const struct {
+        int nibble;
+        const char16_t* text;
+    } texts[] = {{2, u"2.5"}, {5, u"north"}, {6, u"north (2.5)"}, {3, nullptr}};
+    for (const auto& t : texts) {
+        SRGraph chart;
+        chart.GetStyle().SetTagMode(2);
+        SRGraphData item;
+        item.SetValue(2.5);
+        item.SetAnnotationForKey(1, u"north");
+        item.GetStyle().SetTagNibble(t.nibble);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, tag(item), &chart);
+        const std::vector<SRGraphLabel*> tags = TemporaryTags(chart);
+        ASSERT_EQ(tags.size(), t.text ? 1u : 0u) << t.nibble;
+        if (t.text) {
+            EXPECT_EQ(tags[0]->GetText(1), CString(t.text)) << t.nibble;
+        }
+    }
     const struct {
         int position;
         double x, y;
@@ -546,12 +566,15 @@ TEST(ChartComponent, TagModesDrawAtOnceOrGatherTheTagsInTheBlock) {
 // Symbols take their own size, or with fixed sizes a box ten times the third limit wide and the first limit
 // high; markers are a circle, a square or a triangle by the shape kind.
 TEST(ChartComponent, SymbolsAndMarkersTakeTheirSizeAndShape) {
+    // A highlighted symbol has fixed sizes with both limits 3.
     const struct {
         bool fixed;
+        int highlight;
         CRect box;
-    } symbols[] = {{false, CRect(44, 44, 57, 57)}, {true, CRect(35, 42, 66, 58)}};
+    } symbols[] = {{false, 0, CRect(44, 44, 57, 57)}, {true, 0, CRect(35, 42, 66, 58)}, {false, 1, CRect(35, 35, 66, 66)}};
     for (const auto& c : symbols) {
         SRGraphStyle style;
+        style.SetHighlight(c.highlight);
         style.SetShapeKind(2);
         style.m_strShapeName = u"SQUARE";
         style.SetFillKind(2);
@@ -891,4 +914,17 @@ TEST(ChartComponent, OnAPrinterPixelDepthsGrowByItsResolution) {
     EXPECT_DOUBLE_EQ(component.GetDepthY(), 10.0 * scale);
     component.EndDraw();
     EXPECT_EQ(component.GetDepthX(), 10.0);
+}
+
+// A line end turns with its segment: an arrow at the end of a line going down points down, its body above.
+TEST(ChartComponent, LineEndsTurnWithTheirSegment) {
+    SRGraphStyle style;
+    style.SetShapeKind(1);
+    style.m_strShapeName = u"|ARROWA";
+    style.SetFillKind(2);
+    style.m_crSecond = RGB(255, 0, 0);
+    Canvas canvas(160, 160);
+    DrawSketch(canvas, [&](Sketch& s) { s.DrawDataObject(50, 20, 50, 100, &style, 0, nullptr); });
+    EXPECT_GT(canvas.CountOther(RECT{40, 88, 61, 100}, RGB(255, 255, 255)), 0);
+    EXPECT_EQ(canvas.CountOther(RECT{40, 102, 61, 115}, RGB(255, 255, 255)), 0);
 }
