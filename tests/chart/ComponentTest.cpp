@@ -26,12 +26,13 @@ public:
     CRect placed;
 };
 
-// Tags one item at a point (100, 100) and as a bar (10, 20)-(50, 80), in the chart's tag mode.
+// Tags one item at a point (100, 100) and as a bar (10, 20)-(50, 80), given by its corners the other way
+// round, in the chart's tag mode.
 class Tagger : public SRGraphComponent {
 public:
     void Draw() override {
         DrawValueTag(100, 100, item);
-        DrawDataBar(10, 20, 50, 80, 0, 0, &item->GetStyle(), 0x100, item);
+        DrawDataBar(50, 80, 10, 20, 0, 0, &item->GetStyle(), 0x100, item);
     }
     SRGraphData* item = nullptr;
 };
@@ -623,6 +624,9 @@ TEST(ChartComponent, WhiskersAndLineEndsStandWhereTheirKindSays) {
     DrawSketch(across, [&](Sketch& s) { s.DrawDataBar(10, 20, 50, 80, 0, 0, &line, 0x1400, nullptr); });
     EXPECT_EQ(across.At(20, 50), blue);
     EXPECT_EQ(across.At(30, 30), RGB(255, 255, 255));
+    Canvas none(160, 160);
+    DrawSketch(none, [&](Sketch& s) { s.DrawDataBar(10, 20, 50, 80, 0, 0, &line, 0x700, nullptr); });
+    EXPECT_EQ(none.Count(RGB(255, 255, 255)), 160 * 160);
 
     const struct {
         const char16_t* names;
@@ -927,4 +931,25 @@ TEST(ChartComponent, LineEndsTurnWithTheirSegment) {
     DrawSketch(canvas, [&](Sketch& s) { s.DrawDataObject(50, 20, 50, 100, &style, 0, nullptr); });
     EXPECT_GT(canvas.CountOther(RECT{40, 88, 61, 100}, RGB(255, 255, 255)), 0);
     EXPECT_EQ(canvas.CountOther(RECT{40, 102, 61, 115}, RGB(255, 255, 255)), 0);
+}
+
+// A data object's shape kind chooses its parts: none, the line, the line with a marker at its end (12 to
+// 14), the line alone for kinds without parts of their own.
+TEST(ChartComponent, DataObjectKindsDrawTheirParts) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    const struct {
+        int shape;
+        bool line, marker;
+    } cases[] = {{0, false, false}, {13, true, true}, {14, true, true}, {20, true, false}};
+    for (const auto& c : cases) {
+        SRGraphStyle style;
+        style.SetShapeKind(c.shape);
+        style.SetLineKind(4);
+        style.m_crLine = blue;
+        style.m_crSecond = red;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataObject(20, 50, 80, 50, &style, 1, nullptr); });
+        EXPECT_EQ(canvas.At(50, 50) == blue, c.line) << c.shape;
+        EXPECT_EQ(canvas.At(79, 53) == red, c.marker) << c.shape;
+    }
 }
