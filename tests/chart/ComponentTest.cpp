@@ -47,27 +47,6 @@ public:
     SRGraphStyle object, marker;
 };
 
-// Draws a line from (10, 50) to (100, 50) and a square outline (10, 80)-(40, 110) in the given kinds.
-class LinePainter : public SRGraphComponent {
-public:
-    void Draw() override {
-        DrawDataLine(10, 50, 100, 50, &style, GetPaletteCode(), lineKind, nullptr);
-        const POINT square[5] = {{10, 80}, {40, 80}, {40, 110}, {10, 110}, {10, 80}};
-        DrawOutline(square, 5, &style, outlineKind);
-    }
-    SRGraphStyle style;
-    int lineKind = 0, outlineKind = 0;
-};
-
-// Fills the square (10, 10)-(50, 50) with the series' palette brush.
-class PaletteFiller : public SRGraphComponent {
-public:
-    void Draw() override {
-        const POINT square[5] = {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}};
-        FillPolygon(square, 5, &GetStyle(), 0x10);
-    }
-};
-
 // Runs one drawing call of the toolkit while the chart draws.
 class Sketch : public SRGraphComponent {
 public:
@@ -407,15 +386,10 @@ TEST(ChartComponent, LineKindsChooseTheirPens) {
         {7, blue, {9, 3, 9}}, {8, blue, {9, 3, 3}}, {9, black, {90}},
     };
     for (const auto& l : lines) {
-        SRGraph chart;
-        chart.SetOffscreen(FALSE);
-        auto* painter = new LinePainter;
-        painter->SetRect(0, 0, 120, 120);
-        painter->style.m_crLine = blue;
-        painter->lineKind = l.kind;
-        chart.AddComponent(painter);
-        Canvas canvas(120, 120);
-        chart.DrawGraph(canvas.DC(), nullptr);
+        SRGraphStyle style;
+        style.m_crLine = blue;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataLine(10, 50, 100, 50, &style, 0, l.kind, nullptr); });
         std::vector<int> runs = Runs(canvas, 50, 10, 90, l.colour);
         runs.resize(std::min<size_t>(runs.size(), 3));
         EXPECT_EQ(runs, l.runs) << "line kind " << l.kind;
@@ -425,16 +399,13 @@ TEST(ChartComponent, LineKindsChooseTheirPens) {
         COLORREF colour;
     } outlines[] = {{1, red}, {2, black}, {4, blue}};
     for (const auto& o : outlines) {
-        SRGraph chart;
-        chart.SetOffscreen(FALSE);
-        auto* painter = new LinePainter;
-        painter->SetRect(0, 0, 120, 120);
-        painter->style.m_crLine = blue;
-        painter->lineKind = 0;
-        painter->outlineKind = o.kind;
-        chart.AddComponent(painter);
-        Canvas canvas(120, 120);
-        chart.DrawGraph(canvas.DC(), nullptr);
+        SRGraphStyle style;
+        style.m_crLine = blue;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            const POINT square[5] = {{10, 80}, {40, 80}, {40, 110}, {10, 110}, {10, 80}};
+            s.DrawOutline(square, 5, &style, o.kind);
+        });
         EXPECT_EQ(canvas.At(10, 95), o.colour) << "outline kind " << o.kind;
         EXPECT_EQ(canvas.At(25, 80), o.colour) << "outline kind " << o.kind;
     }
@@ -456,14 +427,17 @@ TEST(ChartComponent, PaletteBrushesHatchOrFillByTheCode) {
     };
     for (const auto& c : cases) {
         SRGraph chart;
-        chart.SetOffscreen(FALSE);
         chart.SetColourCount(c.colours);
-        auto* filler = new PaletteFiller;
-        filler->SetRect(0, 0, 60, 60);
-        filler->SetPaletteCode(c.code);
-        chart.AddComponent(filler);
-        Canvas canvas(60, 60);
-        chart.DrawGraph(canvas.DC(), nullptr);
+        SRGraphStyle style;
+        Canvas canvas(160, 160);
+        DrawSketch(
+            canvas,
+            [&](Sketch& s) {
+                s.SetPaletteCode(c.code);
+                const POINT square[5] = {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}};
+                s.FillPolygon(square, 5, &style, 0x10);
+            },
+            &chart);
         const int painted = canvas.Count(RECT{10, 10, 50, 50}, c.colour);
         if (c.hatched) {
             EXPECT_GT(painted, 0) << c.code;
