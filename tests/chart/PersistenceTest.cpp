@@ -288,6 +288,23 @@ TEST(ChartTemplate, ATextPanelClosesTheOpenBlock) {
     EXPECT_NE(chart.FindComponent(0, IDS_SRG_TYPE_LABEL), nullptr);
 }
 
+// Template bytes above 0x7F are text of the Western code page, as the writer writes them: an accented
+// annotation reads back as written, not as characters of no script.
+TEST(ChartTemplate, AccentedTextsReadAndWriteInTheWesternCodePage) {
+    const std::string text = "labelblock 0 0 50 50 0 0 0 0 0 0 0 \"Arial\" 10 0 0 0 0 1 0 0 1 0\r\n"
+                             "label 0 0 1 1 0 0 0 0 0 0 0 \"Arial\" 10 0 0 5 5 1 0 0 1 1\r\n"
+                             "annotation 1 Caf\xE9\r\n"
+                             "endblock\r\n";
+    SRGraph chart;
+    RecordedBoxes boxes;
+    chart.LoadTemplateText(reinterpret_cast<const BYTE*>(text.data()), text.size());
+    auto* block = dynamic_cast<SRGraphLabelBlock*>(chart.FindComponent(0, IDS_SRG_TYPE_LABEL_BLOCK));
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->GetCount(), 1);
+    EXPECT_EQ(block->GetLabel(0)->GetText(1), CString(u"Caf\u00E9"));
+    EXPECT_NE(Template(chart).find("annotation 1 Caf\xE9\r\n"), std::string::npos);
+}
+
 TEST(ChartTemplate, APictureFlagOfZeroStretches) {
     for (int flag : {0, 1}) {
         const std::string line = "background 0 0 10 10 0 0 5 0 \"sky.bmp\" " + std::to_string(flag) + " \r\n";
