@@ -412,7 +412,7 @@ TEST(ChartComponent, LineKindsChooseTheirPens) {
 }
 
 // A palette code with hatch bits hatches in its colour with 16 colours; without them the colour is solid;
-// with another colour count the code is a colour of its own.
+// with another colour count the code is a colour of its own (16777215 / code), and code 0 white.
 TEST(ChartComponent, PaletteBrushesHatchOrFillByTheCode) {
     const COLORREF magenta = RGB(255, 0, 255);
     const struct {
@@ -424,12 +424,14 @@ TEST(ChartComponent, PaletteBrushesHatchOrFillByTheCode) {
         {0x05, 16, magenta, false},
         {0x85, 16, magenta, false}, // hatch bits 4-6 clear
         {0x25, 8, static_cast<COLORREF>(16777215 / 0x25), false},
+        {0, 8, RGB(255, 255, 255), false}, // the first series would divide by its code: white
     };
     for (const auto& c : cases) {
         SRGraph chart;
         chart.SetColourCount(c.colours);
         SRGraphStyle style;
         Canvas canvas(160, 160);
+        canvas.Clear(RGB(0, 0, 0));
         DrawSketch(
             canvas,
             [&](Sketch& s) {
