@@ -4,7 +4,14 @@
 #include "chart/SRGraphBackground.h"
 #include "chart/SRGraphComponent.h"
 #include "chart/SRGraphLabel.h"
+#include "chart/SRGraphLabelBlock.h"
 
+#include "platform/base/CodePage.h"
+#include "platform/framework/CWnd.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,12 +26,13 @@ public:
     CRect placed;
 };
 
-// Tags one item at a point (100, 100) and as a bar (10, 20)-(50, 80), in the chart's tag mode.
+// Tags one item at a point (100, 100) and as a bar (10, 20)-(50, 80), given by its corners the other way
+// round, in the chart's tag mode.
 class Tagger : public SRGraphComponent {
 public:
     void Draw() override {
         DrawValueTag(100, 100, item);
-        DrawDataBar(10, 20, 50, 80, 0, 0, &item->GetStyle(), 0x100, item);
+        DrawDataBar(50, 80, 10, 20, 0, 0, &item->GetStyle(), 0x100, item);
     }
     SRGraphData* item = nullptr;
 };
@@ -38,6 +46,59 @@ public:
     }
     SRGraphStyle object, marker;
 };
+
+// Runs one drawing call of the toolkit while the chart draws.
+class Sketch : public SRGraphComponent {
+public:
+    explicit Sketch(std::function<void(Sketch&)> draw) : m_draw(std::move(draw)) {}
+    void Draw() override { m_draw(*this); }
+
+private:
+    std::function<void(Sketch&)> m_draw;
+};
+
+// A chart of one sketch over a 160 by 160 canvas, drawn on screen.
+void DrawSketch(Canvas& canvas, std::function<void(Sketch&)> draw, SRGraph* chart = nullptr) {
+    SRGraph own;
+    SRGraph& target = chart ? *chart : own;
+    target.SetOffscreen(FALSE);
+    auto* sketch = new Sketch(std::move(draw));
+    sketch->SetRect(0, 0, 160, 160);
+    target.AddComponent(sketch);
+    target.DrawGraph(canvas.DC(), nullptr);
+}
+
+// The box round the pixels that are not white.
+CRect InkedBox(Canvas& canvas, int width, int height) {
+    CRect box(width, height, -1, -1);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (canvas.At(x, y) != RGB(255, 255, 255)) {
+                box.SetRect(std::min<int>(box.left, x), std::min<int>(box.top, y), std::max<int>(box.right, x + 1),
+                            std::max<int>(box.bottom, y + 1));
+            }
+        }
+    }
+    return box;
+}
+
+// The lengths of the runs of a colour along row y from x, up to x + length.
+std::vector<int> Runs(Canvas& canvas, int y, int x, int length, COLORREF colour) {
+    std::vector<int> runs;
+    int run = 0;
+    for (int i = x; i < x + length; ++i) {
+        if (canvas.At(i, y) == colour) {
+            ++run;
+        } else if (run) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    if (run) {
+        runs.push_back(run);
+    }
+    return runs;
+}
 
 // The labels that the last draw added to the chart as tags of their own, in order.
 std::vector<SRGraphLabel*> TemporaryTags(SRGraph& chart) {
@@ -277,4 +338,594 @@ TEST(ChartComponent, PensAreSharedByStyleWidthAndColour) {
     EXPECT_NE(chart.GetPen(PS_SOLID, 2, RGB(1, 2, 4)), pen);
     EXPECT_NE(chart.GetPen(PS_SOLID, 3, RGB(1, 2, 3)), pen);
     EXPECT_NE(chart.GetPen(PS_DASH, 2, RGB(1, 2, 3)), pen);
+}
+
+// Each border type paints its bevels, grey rings or line-coloured frame round a navy fill; read across the
+// left side (x 10 to 15) and the right side (x 60 down to 55) half way down.
+TEST(ChartComponent, BorderTypesBevelRingOrFrameTheRectangle) {
+    const COLORREF W = RGB(255, 255, 255), B = RGB(0, 0, 0), G = RGB(0xC0, 0xC0, 0xC0), F = RGB(0, 0, 128),
+                   L = RGB(0, 160, 0);
+    const struct {
+        int border;
+        COLORREF left[6], right[6];
+    } cases[] = {
+        {0, {F, F, F, F, F, F}, {W, F, F, F, F, F}}, {1, {W, F, F, F, F, F}, {B, F, F, F, F, F}},
+        {2, {B, F, F, F, F, F}, {W, F, F, F, F, F}}, {3, {W, G, F, F, F, F}, {B, G, F, F, F, F}},
+        {4, {W, W, W, F, F, F}, {B, B, B, F, F, F}}, {5, {B, B, B, F, F, F}, {W, W, W, F, F, F}},
+        {6, {W, W, W, G, G, G}, {B, B, B, G, G, G}}, {7, {L, F, F, F, F, F}, {W, L, F, F, F, F}},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* framed = new SRGraphBackground;
+        framed->SetRect(10, 10, 60, 50);
+        framed->GetStyle().SetFrameFillKind(1);
+        framed->GetStyle().m_crSecond = F;
+        framed->GetStyle().m_crLine = L;
+        framed->GetStyle().SetBorderType(c.border);
+        chart.AddComponent(framed);
+        Canvas canvas(80, 70);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(canvas.At(10 + i, 30), c.left[i]) << "border " << c.border << " left " << i;
+            EXPECT_EQ(canvas.At(60 - i, 30), c.right[i]) << "border " << c.border << " right " << i;
+        }
+    }
+}
+
+// A line kind chooses the pen: the series' palette pen, solid or dashed in the line colour, or the default
+// black pen; an outline kind the palette pen, black or the line colour.
+TEST(ChartComponent, LineKindsChooseTheirPens) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), black = RGB(0, 0, 0);
+    const struct {
+        int kind;
+        COLORREF colour;
+        std::vector<int> runs; // the first three along the line
+    } lines[] = {
+        {1, red, {90}},        {3, blue, {90}},       {5, blue, {18, 18, 18}}, {6, blue, {3, 3, 3}},
+        {7, blue, {9, 3, 9}}, {8, blue, {9, 3, 3}}, {9, black, {90}},
+    };
+    for (const auto& l : lines) {
+        SRGraphStyle style;
+        style.m_crLine = blue;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataLine(10, 50, 100, 50, &style, 0, l.kind, nullptr); });
+        std::vector<int> runs = Runs(canvas, 50, 10, 90, l.colour);
+        runs.resize(std::min<size_t>(runs.size(), 3));
+        EXPECT_EQ(runs, l.runs) << "line kind " << l.kind;
+    }
+    const struct {
+        int kind;
+        COLORREF colour;
+    } outlines[] = {{1, red}, {2, black}, {4, blue}};
+    for (const auto& o : outlines) {
+        SRGraphStyle style;
+        style.m_crLine = blue;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            const POINT square[5] = {{10, 80}, {40, 80}, {40, 110}, {10, 110}, {10, 80}};
+            s.DrawOutline(square, 5, &style, o.kind);
+        });
+        EXPECT_EQ(canvas.At(10, 95), o.colour) << "outline kind " << o.kind;
+        EXPECT_EQ(canvas.At(25, 80), o.colour) << "outline kind " << o.kind;
+    }
+}
+
+// A palette code with hatch bits hatches in its colour with 16 colours; without them the colour is solid;
+// with another colour count the code is a colour of its own (16777215 / code), and code 0 white.
+TEST(ChartComponent, PaletteBrushesHatchOrFillByTheCode) {
+    const COLORREF magenta = RGB(255, 0, 255);
+    const struct {
+        int code, colours;
+        COLORREF colour;
+        bool hatched;
+    } cases[] = {
+        {0x25, 16, magenta, true},
+        {0x05, 16, magenta, false},
+        {0x85, 16, magenta, false}, // hatch bits 4-6 clear
+        {0x25, 8, static_cast<COLORREF>(16777215 / 0x25), false},
+        {0, 8, RGB(255, 255, 255), false}, // the first series would divide by its code: white
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        chart.SetColourCount(c.colours);
+        SRGraphStyle style;
+        Canvas canvas(160, 160);
+        canvas.Clear(RGB(0, 0, 0));
+        DrawSketch(
+            canvas,
+            [&](Sketch& s) {
+                s.SetPaletteCode(c.code);
+                const POINT square[5] = {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}};
+                s.FillPolygon(square, 5, &style, 0x10);
+            },
+            &chart);
+        const int painted = canvas.Count(RECT{10, 10, 50, 50}, c.colour);
+        if (c.hatched) {
+            EXPECT_GT(painted, 0) << c.code;
+            EXPECT_LT(painted, 40 * 40 / 2) << c.code;
+        } else {
+            EXPECT_EQ(painted, 40 * 40) << c.code << " " << c.colours;
+        }
+    }
+}
+
+// By the chart's redraw mode a component invalidates its rectangle, only its shadow strips, or nothing.
+TEST(ChartComponent, InvalidationCoversWhatTheRedrawModeRedraws) {
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 150),
+                                nullptr, 0));
+    const struct {
+        int mode;
+        bool any;
+        CRect update;
+    } cases[] = {
+        {1, true, CRect(10, 20, 60, 70)},
+        {256, true, CRect(10, 20, 60, 70)},
+        {16, true, CRect(18, 28, 69, 79)}, // the strips of shadow type 2 only
+        {4, false, CRect()},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        auto* background = new SRGraphBackground;
+        background->SetRect(10, 20, 60, 70);
+        background->GetStyle().SetShadowType(2);
+        chart.AddComponent(background);
+        window.ValidateRect(nullptr);
+        chart.InvalidateComponents(&window, c.mode, 0);
+        CRect update;
+        EXPECT_EQ(window.GetUpdateRect(&update) != FALSE, c.any) << c.mode;
+        if (c.any) {
+            EXPECT_EQ(update, c.update) << c.mode;
+        }
+    }
+    window.DestroyWindow();
+}
+
+// Tag modes 0 and 1 draw the tag at once; mode 3 gathers the tags in the chart's tag block, each told which
+// way to give way by its position.
+TEST(ChartComponent, TagModesDrawAtOnceOrGatherTheTagsInTheBlock) {
+    auto tag = [](SRGraphData& item) { return [&item](Sketch& s) { s.DrawValueTag(80, 80, &item); }; };
+    for (int mode : {0, 1}) {
+        SRGraph chart;
+        chart.GetStyle().SetTagMode(mode);
+        SRGraphData item;
+        item.SetValue(2.5);
+        item.GetStyle().SetTagNibble(2);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, tag(item), &chart);
+        EXPECT_GT(canvas.CountOther(RECT{40, 60, 120, 100}, RGB(255, 255, 255)), 0) << mode;
+        EXPECT_EQ(chart.GetComponentList().GetCount(), 1) << mode;
+    }
+    // The tag nibble chooses the text: the value, the annotation of key 1, both, or no tag.
+    const struct {
+        int nibble;
+        const char16_t* text;
+    } texts[] = {{2, u"2.5"}, {5, u"north"}, {6, u"north (2.5)"}, {3, nullptr}};
+    for (const auto& t : texts) {
+        SRGraph chart;
+        chart.GetStyle().SetTagMode(2);
+        SRGraphData item;
+        item.SetValue(2.5);
+        item.SetAnnotationForKey(1, u"north");
+        item.GetStyle().SetTagNibble(t.nibble);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, tag(item), &chart);
+        const std::vector<SRGraphLabel*> tags = TemporaryTags(chart);
+        ASSERT_EQ(tags.size(), t.text ? 1u : 0u) << t.nibble;
+        if (t.text) {
+            EXPECT_EQ(tags[0]->GetText(1), CString(t.text)) << t.nibble;
+        }
+    }
+    const struct {
+        int position;
+        double x, y;
+    } moves[] = {{0, -1, 0}, {1, -1, -1}, {2, 0, -1}, {3, 1, -1}, {4, 1, 0},
+                 {5, 1, 1},  {6, 1, 0},   {7, -1, 1}, {8, 1, -1}};
+    for (const auto& m : moves) {
+        SRGraph chart;
+        chart.GetStyle().SetTagMode(3);
+        SRGraphData item;
+        item.SetValue(2.5);
+        item.GetStyle().SetTagNibble(2);
+        item.GetStyle().SetTagPosition(m.position);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, tag(item), &chart);
+        auto* block = dynamic_cast<SRGraphLabelBlock*>(chart.FindTaggedComponent(SRG_TAG_BLOCK));
+        ASSERT_NE(block, nullptr) << m.position;
+        ASSERT_EQ(block->GetCount(), 1) << m.position;
+        EXPECT_EQ(block->GetLabel(0)->GetText(1), CString(u"2.5"));
+        EXPECT_EQ(block->GetLabel(0)->GetMoveFactorX(), m.x) << m.position;
+        EXPECT_EQ(block->GetLabel(0)->GetMoveFactorY(), m.y) << m.position;
+    }
+}
+
+// Symbols take their own size, or with fixed sizes a box ten times the third limit wide and the first limit
+// high; markers are a circle, a square or a triangle by the shape kind.
+TEST(ChartComponent, SymbolsAndMarkersTakeTheirSizeAndShape) {
+    // A highlighted symbol has fixed sizes with both limits 3.
+    const struct {
+        bool fixed;
+        int highlight;
+        CRect box;
+    } symbols[] = {{false, 0, CRect(44, 44, 57, 57)}, {true, 0, CRect(35, 42, 66, 58)}, {false, 1, CRect(35, 35, 66, 66)}};
+    for (const auto& c : symbols) {
+        SRGraphStyle style;
+        style.SetHighlight(c.highlight);
+        style.SetShapeKind(2);
+        style.m_strShapeName = u"SQUARE";
+        style.SetFillKind(2);
+        style.m_crSecond = RGB(255, 0, 0);
+        style.SetOption(SRGO_FIXED_SIZES, c.fixed);
+        style.m_dThirdLimit = 3.0;
+        style.m_dFirstLimit = 1.5;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataSymbol(50, 50, &style, nullptr); });
+        const CRect box = InkedBox(canvas, 160, 160);
+        EXPECT_NEAR(box.left, c.box.left, 1) << c.fixed;
+        EXPECT_NEAR(box.top, c.box.top, 1) << c.fixed;
+        EXPECT_NEAR(box.right, c.box.right, 1) << c.fixed;
+        EXPECT_NEAR(box.bottom, c.box.bottom, 1) << c.fixed;
+    }
+    // Half size 5 about (50, 100): the square's upper corner, the triangle's lower one, the top of all three.
+    const struct {
+        int shape;
+        bool upperCorner, lowerCorner;
+    } markers[] = {{12, false, false}, {13, true, true}, {14, false, true}};
+    for (const auto& m : markers) {
+        SRGraphStyle style;
+        style.SetShapeKind(m.shape);
+        style.m_crSecond = RGB(255, 0, 0);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawMarker(50, 100, &style, nullptr); });
+        EXPECT_EQ(canvas.At(45, 95) == RGB(255, 0, 0), m.upperCorner) << m.shape;
+        EXPECT_EQ(canvas.At(46, 104) == RGB(255, 0, 0), m.lowerCorner) << m.shape;
+        EXPECT_EQ(canvas.At(50, 97), RGB(255, 0, 0)) << m.shape;
+    }
+}
+
+// Whisker bars are a line down the middle or across it; a line end is drawn at the end its half of the
+// shape name names.
+TEST(ChartComponent, WhiskersAndLineEndsStandWhereTheirKindSays) {
+    const COLORREF blue = RGB(0, 0, 255);
+    SRGraphStyle line;
+    line.SetLineKind(4);
+    line.m_crLine = blue;
+    Canvas down(160, 160);
+    DrawSketch(down, [&](Sketch& s) { s.DrawDataBar(10, 20, 50, 80, 0, 0, &line, 0x1300, nullptr); });
+    EXPECT_EQ(down.At(30, 50), blue);
+    EXPECT_EQ(down.At(30, 25), blue);
+    EXPECT_EQ(down.At(20, 50), RGB(255, 255, 255));
+    Canvas across(160, 160);
+    DrawSketch(across, [&](Sketch& s) { s.DrawDataBar(10, 20, 50, 80, 0, 0, &line, 0x1400, nullptr); });
+    EXPECT_EQ(across.At(20, 50), blue);
+    EXPECT_EQ(across.At(30, 30), RGB(255, 255, 255));
+    Canvas none(160, 160);
+    DrawSketch(none, [&](Sketch& s) { s.DrawDataBar(10, 20, 50, 80, 0, 0, &line, 0x700, nullptr); });
+    EXPECT_EQ(none.Count(RGB(255, 255, 255)), 160 * 160);
+
+    const struct {
+        const char16_t* names;
+        bool first, second;
+    } ends[] = {{u"ARROWA|", true, false}, {u"|TAILA", false, true}, {u"ENDBLOB|ARROWA", true, true},
+                {u"ARROWA", false, false}};
+    for (const auto& e : ends) {
+        SRGraphStyle style;
+        style.m_strShapeName = e.names;
+        style.SetFillKind(2);
+        style.m_crSecond = blue;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            s.DrawLineEnd(30, 50, &style, 1, 0.0);
+            s.DrawLineEnd(110, 50, &style, 2, 0.0);
+        });
+        const auto white = RGB(255, 255, 255);
+        EXPECT_EQ(canvas.CountOther(RECT{15, 35, 46, 66}, white) > 0, e.first) << Utf16ToUtf8(e.names);
+        EXPECT_EQ(canvas.CountOther(RECT{95, 35, 126, 66}, white) > 0, e.second) << Utf16ToUtf8(e.names);
+    }
+}
+
+// Shades from black to red over a 100-pixel square: down it, across it, or at an angle, in bands as wide as
+// a step of the colour needs (three pixels here, each 7 redder); two equal colours give one colour.
+TEST(ChartComponent, ShadesRunByTheirKindAndAngle) {
+    const struct {
+        int kind, angle;
+        bool down, across;
+    } cases[] = {{2, 0, true, false}, {3, 0, false, true}, {4, 2, false, true},
+                 {4, 88, true, false}, {4, 45, true, true}};
+    // A gentler shade (0.3 a pixel) takes bands of three times the pixels a step of one needs: 9.
+    for (const auto& c : cases) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* shaded = new SRGraphBackground;
+        shaded->SetRect(0, 0, 100, 100);
+        shaded->GetStyle().SetFrameFillKind(c.kind);
+        shaded->SetFillColours(RGB(0, 0, 0), RGB(255, 0, 0));
+        shaded->SetShadeAngle(c.angle);
+        chart.AddComponent(shaded);
+        Canvas canvas(120, 120);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        auto red = [&](int x, int y) { return static_cast<int>(GetRValue(canvas.At(x, y))); };
+        EXPECT_EQ(red(5, 5) < red(5, 95), c.down) << c.kind << " " << c.angle;
+        EXPECT_EQ(red(5, 5) < red(95, 5), c.across) << c.kind << " " << c.angle;
+        if (c.kind == 2) {
+            EXPECT_EQ(red(50, 0), 0);
+            EXPECT_EQ(red(50, 2), 0);
+            EXPECT_EQ(red(50, 3), 7);
+            EXPECT_EQ(red(50, 6), 15);
+        }
+    }
+    {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* gentle = new SRGraphBackground;
+        gentle->SetRect(0, 0, 100, 100);
+        gentle->GetStyle().SetFrameFillKind(2);
+        gentle->SetFillColours(RGB(0, 0, 0), RGB(30, 0, 0));
+        chart.AddComponent(gentle);
+        Canvas canvas(120, 120);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(GetRValue(canvas.At(50, 8)), 0);
+        EXPECT_EQ(GetRValue(canvas.At(50, 9)), 2);
+    }
+    SRGraph chart;
+    chart.SetOffscreen(FALSE);
+    auto* even = new SRGraphBackground;
+    even->SetRect(0, 0, 100, 100);
+    even->GetStyle().SetFrameFillKind(2);
+    even->SetFillColours(RGB(255, 0, 0), RGB(255, 0, 0));
+    chart.AddComponent(even);
+    Canvas canvas(120, 120);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(canvas.Count(RECT{0, 0, 100, 100}, RGB(255, 0, 0)), 100 * 100);
+}
+
+// The archive holds the scope and the depths, and a version record in place of the value range.
+TEST(ChartComponent, TheArchiveKeepsScopeDepthsAndTheVersion) {
+    SRGraphComponent stored;
+    stored.SetRect(1, 2, 3, 4);
+    stored.SetUnitMode(SRG_INCHES);
+    stored.SetScope(1, 3, 0, 2);
+    stored.GetValueRange().Include(-5.0);
+    stored.GetValueRange().Include(5.0);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        stored.Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    SRGraphComponent loaded;
+    CArchive ar(&file, CArchive::load);
+    loaded.Serialize(ar);
+    int first = 0, last = 0, firstGroup = 0, lastGroup = 0;
+    loaded.GetScope(first, last, firstGroup, lastGroup);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 3);
+    EXPECT_EQ(firstGroup, 0);
+    EXPECT_EQ(lastGroup, 2);
+    EXPECT_EQ(loaded.GetRect().GetUnitMode(), SRG_INCHES);
+    EXPECT_EQ(loaded.GetRect().m_dBottom, 4.0);
+    EXPECT_EQ(loaded.GetDepth(), 0.1);
+    EXPECT_EQ(loaded.GetDepthY(), 0.2);
+    EXPECT_EQ(loaded.GetArchiveVersion(ar), 1);
+    EXPECT_TRUE(loaded.IsChanged());
+}
+
+// Drawing clears the changed mark; a new scope sets it.
+TEST(ChartComponent, DrawingClearsTheChangedMarkAndANewScopeSetsIt) {
+    SRGraph chart;
+    auto* component = new SRGraphComponent;
+    chart.AddComponent(component);
+    ASSERT_TRUE(component->IsChanged());
+    Canvas canvas(50, 50);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_FALSE(component->IsChanged());
+    component->SetScope(0, 2, -1, -1);
+    EXPECT_TRUE(component->IsChanged());
+}
+
+// A region is framed in the line colour and width (kind 4) or by a black pixel (the other kinds).
+TEST(ChartComponent, RegionFramesTakeTheLineColourOrBlack) {
+    const COLORREF blue = RGB(0, 0, 255), black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    const struct {
+        int kind;
+        COLORREF first, second;
+    } cases[] = {{4, blue, blue}, {5, black, white}};
+    for (const auto& c : cases) {
+        SRGraphStyle style;
+        style.m_crLine = blue;
+        style.m_nLineWidth = 2;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            CRgn region;
+            region.CreateRectRgn(10, 10, 50, 50);
+            s.FrameRegion(static_cast<HRGN>(region.m_hObject), &style, 0.0, c.kind);
+        });
+        EXPECT_EQ(canvas.At(10, 30), c.first) << c.kind;
+        EXPECT_EQ(canvas.At(11, 30), c.second) << c.kind;
+        EXPECT_EQ(canvas.At(12, 30), white) << c.kind;
+    }
+}
+
+// A ribbon rises ten pixels from its line (or the second limit with fixed sizes) in the series' colour; a
+// highlighted bar is outlined three pixels wide in red; a series' symbol is named by its palette code.
+TEST(ChartComponent, RibbonsHighlightsAndSeriesSymbols) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), white = RGB(255, 255, 255);
+    for (bool fixed : {false, true}) {
+        SRGraphStyle ribbon;
+        ribbon.SetShapeKind(0x0B);
+        ribbon.SetLineKind(4);
+        ribbon.SetOption(SRGO_FIXED_SIZES, fixed);
+        ribbon.m_dSecondLimit = 4.0;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataLine(10, 50, 100, 50, &ribbon, 0, 0, nullptr); });
+        EXPECT_EQ(canvas.At(60, 47), red) << fixed;
+        EXPECT_EQ(canvas.At(60, 43) == red, !fixed) << fixed;
+        EXPECT_EQ(canvas.At(60, 38), white) << fixed;
+    }
+    for (int highlight : {0, 1}) {
+        SRGraphStyle bar;
+        bar.SetFillKind(2);
+        bar.m_crSecond = RGB(0, 128, 0);
+        bar.SetLineKind(4);
+        bar.m_crLine = blue;
+        bar.SetHighlight(highlight);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataBar(10, 20, 50, 80, 0, 0, &bar, 0x100, nullptr); });
+        EXPECT_EQ(canvas.At(10, 50), highlight ? red : blue) << highlight;
+        EXPECT_EQ(canvas.At(11, 50), highlight ? red : RGB(0, 128, 0)) << highlight;
+    }
+    // Code 5 is the cross, whose arms reach the corners where the plus (code 6) has none.
+    for (int code : {5, 6}) {
+        SRGraphStyle symbol;
+        symbol.SetShapeKind(1);
+        symbol.SetFillKind(2);
+        symbol.m_crSecond = red;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            s.SetPaletteCode(code);
+            s.DrawDataSymbol(50, 50, &symbol, nullptr);
+        });
+        EXPECT_EQ(canvas.At(45, 45) != white, code == 5) << code;
+        EXPECT_NE(canvas.At(50, 50), white) << code;
+    }
+}
+
+// While drawing, the depths turn into pixels by the unit: of the 96-pixel inch, or of the drawn area's
+// width (across) and height (down).
+TEST(ChartComponent, DepthsWhileDrawingArePixelsOfTheUnit) {
+    const struct {
+        int unit;
+        double depth, across, down;
+    } cases[] = {
+        {SRG_PIXELS, 5.0, 10.0, 10.0},
+        {SRG_MILLIMETRES, 2.5 * 96 * 0.03937007933143675, 5.0 * 96 * 0.03937007933143675,
+         5.0 * 96 * 0.03937007933143675},
+        {SRG_INCHES, 0.1 * 96, 0.2 * 96, 0.2 * 96},
+        {SRG_PERCENT, 1.25 * 4, 2.5 * 4, 2.5 * 3},
+    };
+    for (const auto& c : cases) {
+        double depth = 0, across = 0, down = 0;
+        SRGraph chart; // drawn off screen, in a picture of the canvas's size
+        auto* sketch = new Sketch([&](Sketch& s) {
+            depth = s.GetDepth();
+            across = s.GetDepthX();
+            down = s.GetDepthY();
+        });
+        sketch->SetUnitMode(c.unit);
+        chart.AddComponent(sketch);
+        Canvas canvas(400, 300);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_DOUBLE_EQ(depth, c.depth) << c.unit;
+        EXPECT_DOUBLE_EQ(across, c.across) << c.unit;
+        EXPECT_DOUBLE_EQ(down, c.down) << c.unit;
+    }
+}
+
+// A polygon filled with a shade is painted within the polygon only, not over its bounding box; a palette
+// pen changes with its width.
+TEST(ChartComponent, ShadedPolygonsStayInsideAndPalettePensFollowTheirWidth) {
+    SRGraphStyle shade;
+    shade.SetFillKind(3);
+    shade.m_crSecond = RGB(0, 0, 0);
+    shade.m_crThird = RGB(255, 0, 0);
+    Canvas canvas(160, 160);
+    DrawSketch(canvas, [&](Sketch& s) {
+        const POINT triangle[4] = {{10, 10}, {90, 10}, {10, 90}, {10, 10}};
+        s.FillPolygon(triangle, 4, &shade, 0);
+    });
+    EXPECT_NE(canvas.At(20, 20), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(80, 80), RGB(255, 255, 255));
+
+    SRGraphStyle line;
+    line.SetLineKind(1);
+    Canvas lines(160, 160);
+    DrawSketch(lines, [&](Sketch& s) {
+        line.m_nLineWidth = 1;
+        s.DrawDataLine(10, 50, 100, 50, &line, 0, 1, nullptr);
+        line.m_nLineWidth = 3;
+        s.DrawDataLine(10, 80, 100, 80, &line, 0, 1, nullptr);
+    });
+    EXPECT_EQ(lines.At(50, 49), RGB(255, 255, 255));
+    EXPECT_EQ(lines.At(50, 79), RGB(255, 0, 0));
+    EXPECT_EQ(lines.At(50, 81), RGB(255, 0, 0));
+}
+
+// Shadow types 1, 2 and 3 lie 3, 8 and 16 pixels to the right of and below the rectangle (0, 0)-(100, 40);
+// the other types are the custom hook's, which draws nothing.
+TEST(ChartComponent, ShadowTypesSetTheShadowsOffset) {
+    const COLORREF white = RGB(255, 255, 255);
+    for (const auto& [type, s] : {std::pair{1, 3}, std::pair{2, 8}, std::pair{3, 16}, std::pair{4, 0}}) {
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* shadowed = new SRGraphBackground;
+        shadowed->SetRect(0, 0, 100, 40);
+        shadowed->GetStyle().SetShadowType(type);
+        chart.AddComponent(shadowed);
+        Canvas canvas(140, 80);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        if (s == 0) {
+            EXPECT_EQ(canvas.CountOther(RECT{100, 0, 140, 80}, white), 0) << type;
+            EXPECT_EQ(canvas.CountOther(RECT{0, 40, 140, 80}, white), 0) << type;
+            continue;
+        }
+        EXPECT_GT(canvas.CountOther(RECT{99 + s, 0, 100 + s, 80}, white), 0) << type; // the strip's last column
+        EXPECT_EQ(canvas.CountOther(RECT{100 + s, 0, 140, 80}, white), 0) << type;
+        EXPECT_EQ(canvas.CountOther(RECT{100, 0, 140, s}, white), 0) << type;
+        EXPECT_GT(canvas.CountOther(RECT{0, 39 + s, 140, 40 + s}, white), 0) << type; // the last row
+        EXPECT_EQ(canvas.CountOther(RECT{0, 40 + s, 140, 80}, white), 0) << type;
+        EXPECT_EQ(canvas.CountOther(RECT{0, 40, s, 80}, white), 0) << type;
+    }
+}
+
+// On a printer of 300 pixels an inch the pixel depths grow by its resolution over the screen's.
+TEST(ChartComponent, OnAPrinterPixelDepthsGrowByItsResolution) {
+    CDC printer;
+    ASSERT_TRUE(printer.Attach(::CreateICW(u"PDF", nullptr, nullptr, nullptr)));
+    SRGraphComponent component;
+    component.SetUnitMode(SRG_PIXELS);
+    const double scale = 300.0 / 96.0;
+    EXPECT_DOUBLE_EQ(component.PrinterScaleX(&printer), scale);
+    EXPECT_DOUBLE_EQ(component.PrinterScaleY(&printer), scale);
+    component.BeginDraw(&printer, nullptr);
+    EXPECT_DOUBLE_EQ(component.GetDepth(), 5.0 * scale);
+    EXPECT_DOUBLE_EQ(component.GetDepthX(), 10.0 * scale);
+    EXPECT_DOUBLE_EQ(component.GetDepthY(), 10.0 * scale);
+    component.EndDraw();
+    EXPECT_EQ(component.GetDepthX(), 10.0);
+}
+
+// A line end turns with its segment: an arrow at the end of a line going down points down, its body above.
+TEST(ChartComponent, LineEndsTurnWithTheirSegment) {
+    SRGraphStyle style;
+    style.SetShapeKind(1);
+    style.m_strShapeName = u"|ARROWA";
+    style.SetFillKind(2);
+    style.m_crSecond = RGB(255, 0, 0);
+    Canvas canvas(160, 160);
+    DrawSketch(canvas, [&](Sketch& s) { s.DrawDataObject(50, 20, 50, 100, &style, 0, nullptr); });
+    EXPECT_GT(canvas.CountOther(RECT{40, 88, 61, 100}, RGB(255, 255, 255)), 0);
+    EXPECT_EQ(canvas.CountOther(RECT{40, 102, 61, 115}, RGB(255, 255, 255)), 0);
+}
+
+// A data object's shape kind chooses its parts: none, the line, the line with a marker at its end (12 to
+// 14), the line alone for kinds without parts of their own.
+TEST(ChartComponent, DataObjectKindsDrawTheirParts) {
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    const struct {
+        int shape;
+        bool line, marker;
+    } cases[] = {{0, false, false}, {13, true, true}, {14, true, true}, {20, true, false}};
+    for (const auto& c : cases) {
+        SRGraphStyle style;
+        style.SetShapeKind(c.shape);
+        style.SetLineKind(4);
+        style.m_crLine = blue;
+        style.m_crSecond = red;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataObject(20, 50, 80, 50, &style, 1, nullptr); });
+        EXPECT_EQ(canvas.At(50, 50) == blue, c.line) << c.shape;
+        EXPECT_EQ(canvas.At(79, 53) == red, c.marker) << c.shape;
+    }
 }

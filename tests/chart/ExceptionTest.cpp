@@ -17,6 +17,10 @@ TEST(SRGraphException, CodesNameTheirTextsAndOthersTheDefault) {
                  {2, 53561, u"Out of range accessing GROUP"},
                  {8, 53565, u"Template syntax error\nThere is an error in the component declaration."},
                  {11, 53511, u"Template syntax error.\nThere is an error in the legend declaration."},
+                 {7, 53524, u"A required data item was found to contain a null value."},
+                 {18, 53519, u"A drawing function was performed outside of the draw loop"},
+                 {19, 53520, u"The requested polygon resource was not available"},
+                 {20, 53518, u"An error occurred while loading a wiget symbol"},
                  {22, 53522, u"The numeric scale supplied is not suitable for logarithmic display"},
                  {23, 53523, u"An even number of data items is required for this operation."},
                  {99, 53517, u"An un-defined exception has been invoked."},
@@ -39,6 +43,7 @@ TEST(SRGraphException, TextIsCutToTheBufferAndCodeZeroHasNone) {
     EXPECT_EQ(std::u16string(text), u"Out of ra");
 
     SRGraphException none(0);
+    EXPECT_EQ(none.GetMessageId(), 53512u);
     UINT help = 7;
     text[0] = u'x';
     EXPECT_FALSE(none.GetErrorMessage(text, 10, &help));

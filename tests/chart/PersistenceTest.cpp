@@ -4,6 +4,7 @@
 
 #include "chart/ChartResourceIds.h"
 #include "chart/SRGDecimalScale.h"
+#include "chart/SRGTextPanel.h"
 #include "chart/SRGraphBackground.h"
 #include "chart/SRGraphDisplay.h"
 #include "chart/SRGraphException.h"
@@ -15,11 +16,17 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/MessageBoxConstants.h"
+#include "platform/resources/Resources.h"
+#include "support/TestSupport.h"
+#include "tests/platform/resources/ResTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,6 +203,108 @@ TEST(ChartTemplate, AChartWithABackgroundTitleAndLabelsRoundTrips) {
 }
 
 // A picture flag of 0 stretches the picture, 1 tiles it; the line written back keeps the choice.
+// A template is a resource of the program's modules when one has the name, else a file of that name.
+TEST(ChartTemplate, TemplatesComeFromResourcesOrFiles) {
+    static const bool registered = [] {
+        const std::string text = "background 0 0 100 100 3 1 1 0 255 255 255\r\n";
+        ResBuilder res;
+        res.Add(0, u"SRGRAPH_TEMPLATE", 0, u"SKYFRAME", std::vector<BYTE>(text.begin(), text.end()));
+        return DolivaRegisterResources(res.Bytes().data(), res.Bytes().size(), u"chart templates", true) != nullptr;
+    }();
+    ASSERT_TRUE(registered);
+    RecordedBoxes boxes;
+    SRGraph fromResource;
+    fromResource.LoadTemplate(u"SKYFRAME");
+    ASSERT_EQ(fromResource.GetComponentList().GetCount(), 1);
+    EXPECT_EQ(fromResource.FindComponent(0, IDS_SRG_TYPE_BACKGROUND)->GetRect().GetUnitMode(), SRG_PERCENT);
+
+    const auto path = testsupport::ScratchDir() / "sky.tpl";
+    std::ofstream(path, std::ios::binary) << "background 0 0 10 10 0 0 0 0\r\ntitle 0 0 10 10 0 0 0 0 1 2 3 \"Arial\" 10 0 0\r\n";
+    SRGraph fromFile;
+    fromFile.LoadTemplate(Utf8ToUtf16(path.string()).c_str());
+    EXPECT_EQ(fromFile.GetComponentList().GetCount(), 2);
+    EXPECT_TRUE(boxes.texts.empty());
+
+    SRGraph missing;
+    missing.LoadTemplate(Utf8ToUtf16((testsupport::ScratchDir() / "none.tpl").string()).c_str());
+    EXPECT_EQ(missing.GetComponentList().GetCount(), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], u"SRGraph template not found");
+    EXPECT_EQ(boxes.types[0] & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+}
+
+// Each fill kind reads its own fields after the eight of every component, and is written back alike.
+TEST(ChartTemplate, TheCommonPartReadsEachFillKindsFields) {
+    const struct {
+        const char* line;
+        int unit, border, fill, shadow;
+        COLORREF second, third;
+        double angle;
+    } cases[] = {
+        {"background 1 2 3 4 1 6 0 2 \r\n", 1, 6, 0, 2, RGB(0, 0, 0), RGB(0, 0, 0), 0},
+        {"background 0 0 10 10 2 0 1 0 7 8 9 \r\n", 2, 0, 1, 0, RGB(7, 8, 9), RGB(0, 0, 0), 0},
+        {"background 0 0 10 10 0 0 3 0 1 2 3 4 5 6 \r\n", 0, 0, 3, 0, RGB(1, 2, 3), RGB(4, 5, 6), 0},
+        {"background 0 0 10 10 3 7 4 1 1 2 3 4 5 6 30 \r\n", 3, 7, 4, 1, RGB(1, 2, 3), RGB(4, 5, 6), 30},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        RecordedBoxes boxes;
+        chart.LoadTemplateText(reinterpret_cast<const BYTE*>(c.line), std::strlen(c.line));
+        ASSERT_EQ(chart.GetComponentList().GetCount(), 1) << c.line;
+        const SRGraphStyle& style = static_cast<SRGraphComponent*>(chart.GetComponentList().GetHead())->GetStyle();
+        EXPECT_EQ(style.GetBorderType(), c.border) << c.line;
+        EXPECT_EQ(style.GetFrameFillKind(), c.fill) << c.line;
+        EXPECT_EQ(style.GetShadowType(), c.shadow) << c.line;
+        EXPECT_EQ(style.m_crSecond, c.second) << c.line;
+        EXPECT_EQ(style.m_crThird, c.third) << c.line;
+        EXPECT_EQ(style.m_dShadeAngle, c.angle) << c.line;
+        EXPECT_EQ(static_cast<SRGraphComponent*>(chart.GetComponentList().GetHead())->GetRect().GetUnitMode(), c.unit);
+        EXPECT_EQ(Template(chart), c.line);
+    }
+    // A picture's name keeps its first 64 characters.
+    const std::string line = "background 0 0 10 10 0 0 5 0 \"" + std::string(70, 'p') + "\" 1\r\n";
+    SRGraph chart;
+    chart.LoadTemplateText(reinterpret_cast<const BYTE*>(line.data()), line.size());
+    ASSERT_EQ(chart.GetComponentList().GetCount(), 1);
+    EXPECT_EQ(static_cast<SRGraphComponent*>(chart.GetComponentList().GetHead())->GetStyle().m_strPictureName,
+              CString(std::u16string(64, u'p').c_str()));
+}
+
+// A text panel closes an open label block: a label after it is the chart's own.
+TEST(ChartTemplate, ATextPanelClosesTheOpenBlock) {
+    SRGraph panelOnly;
+    panelOnly.AddComponent(new SRGTextPanel);
+    const std::string text = "labelblock 0 0 50 50 0 0 0 0 0 0 0 \"Arial\" 10 0 0 0 0 1 0 0 1 0\r\n" +
+                             Template(panelOnly) +
+                             "label 0 0 1 1 0 0 0 0 0 0 0 \"Arial\" 10 0 0 5 5 1 0 0 1 1\r\n";
+    SRGraph chart;
+    RecordedBoxes boxes;
+    chart.LoadTemplateText(reinterpret_cast<const BYTE*>(text.data()), text.size());
+    EXPECT_TRUE(boxes.texts.empty());
+    ASSERT_EQ(chart.GetComponentList().GetCount(), 3);
+    auto* block = dynamic_cast<SRGraphLabelBlock*>(chart.FindComponent(0, IDS_SRG_TYPE_LABEL_BLOCK));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetCount(), 0);
+    EXPECT_NE(chart.FindComponent(0, IDS_SRG_TYPE_LABEL), nullptr);
+}
+
+// Template bytes above 0x7F are text of the Western code page, as the writer writes them: an accented
+// annotation reads back as written, not as characters of no script.
+TEST(ChartTemplate, AccentedTextsReadAndWriteInTheWesternCodePage) {
+    const std::string text = "labelblock 0 0 50 50 0 0 0 0 0 0 0 \"Arial\" 10 0 0 0 0 1 0 0 1 0\r\n"
+                             "label 0 0 1 1 0 0 0 0 0 0 0 \"Arial\" 10 0 0 5 5 1 0 0 1 1\r\n"
+                             "annotation 1 Caf\xE9\r\n"
+                             "endblock\r\n";
+    SRGraph chart;
+    RecordedBoxes boxes;
+    chart.LoadTemplateText(reinterpret_cast<const BYTE*>(text.data()), text.size());
+    auto* block = dynamic_cast<SRGraphLabelBlock*>(chart.FindComponent(0, IDS_SRG_TYPE_LABEL_BLOCK));
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->GetCount(), 1);
+    EXPECT_EQ(block->GetLabel(0)->GetText(1), CString(u"Caf\u00E9"));
+    EXPECT_NE(Template(chart).find("annotation 1 Caf\xE9\r\n"), std::string::npos);
+}
+
 TEST(ChartTemplate, APictureFlagOfZeroStretches) {
     for (int flag : {0, 1}) {
         const std::string line = "background 0 0 10 10 0 0 5 0 \"sky.bmp\" " + std::to_string(flag) + " \r\n";
@@ -234,6 +343,7 @@ TEST(ChartTemplate, BadLinesReportTheErrorAndStopTheReading) {
         {"title 0 0 10 10 0 0 0 0 1 2 3 \"Ar\r\n", 2, 0},  // the font is cut
         {"annotation 1 text\r\n", 0, 0},                    // no label to annotate: an unknown command
         {"// comment\r\n\r\nbackground 0 0 10 10 0 0 0 0\r\n", 0, 1},
+        {"surface 1 2\r\nbackground 0 0 10 10 0 0 0 0\r\n", 0, 1}, // accepted, and nothing is done
     };
     for (const auto& c : cases) {
         SRGraph chart;

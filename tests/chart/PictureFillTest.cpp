@@ -52,17 +52,34 @@ struct FakeImage {
     }
 };
 
+// Reads as FakeImage does, a picture 2 by 2 red at the top left and blue elsewhere.
+struct CornerImage : FakeImage {
+    CBitmap* CreateBitmap(CDC*) {
+        HBITMAP bitmap = SolidBitmap(kBlue);
+        CDC memory;
+        memory.Attach(::CreateCompatibleDC(nullptr));
+        HGDIOBJ old = ::SelectObject(memory.m_hDC, bitmap);
+        memory.SetPixel(0, 0, RGB(255, 0, 0));
+        ::SelectObject(memory.m_hDC, old);
+        auto* made = new CBitmap;
+        made->Attach(bitmap);
+        return made;
+    }
+};
+
 struct DecoderReset {
     ~DecoderReset() { SRGSetPictureDecoders(SRGDefaultPictureDecoders()); }
 };
 
-void DrawPicture(Canvas& canvas, const CString& name) {
+void DrawPicture(Canvas& canvas, const CString& name, bool stretch = true) {
     SRGraph chart;
     chart.SetOffscreen(FALSE);
     auto* background = new SRGraphBackground;
     background->SetRect(0, 0, 40, 40);
     background->GetStyle().SetFrameFillKind(6);
-    background->GetStyle().m_dwSecondary |= SRGS_STRETCH;
+    if (stretch) {
+        background->GetStyle().m_dwSecondary |= SRGS_STRETCH;
+    }
     background->SetPictureName(name);
     chart.AddComponent(background);
     chart.DrawGraph(canvas.DC(), nullptr);
@@ -114,4 +131,21 @@ TEST(PictureFill, JpegFilesAreReadByTheToolkitsImages) {
         }
     }
     EXPECT_EQ(bluish, 36 * 36);
+}
+
+// Stretched, the picture covers the area once; otherwise it is tiled from the corner at its own size.
+TEST(PictureFill, APictureIsStretchedOrTiled) {
+    DecoderReset reset;
+    SRGSetPictureDecoders({SRGMakeRasterDecoder<CornerImage>()});
+    const COLORREF red = RGB(255, 0, 0);
+    Canvas stretched(60, 60);
+    DrawPicture(stretched, u"/nowhere/sky.jpg", true);
+    EXPECT_EQ(stretched.Count(RECT{0, 0, 20, 20}, red), 20 * 20);
+    EXPECT_EQ(stretched.Count(RECT{20, 0, 40, 40}, kBlue), 20 * 40);
+    Canvas tiled(60, 60);
+    DrawPicture(tiled, u"/nowhere/sky.jpg", false);
+    EXPECT_EQ(tiled.Count(RECT{0, 0, 40, 40}, red), 20 * 20);
+    EXPECT_EQ(tiled.At(38, 38), red);
+    EXPECT_EQ(tiled.At(39, 38), kBlue);
+    EXPECT_EQ(tiled.At(50, 50), RGB(255, 255, 255));
 }

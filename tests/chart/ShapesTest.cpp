@@ -179,3 +179,44 @@ TEST(ChartShapes, SymbolAndLineEndResources) {
         }
     }
 }
+
+// The stock shapes by type, their points compiled as trunc(v + 0.5) (-5 becomes -4): the regular ones from
+// (100 sin d - 50, 100 cos d - 50) for d in steps of 360 / n degrees, closed by a copy of the first point.
+TEST(ChartShapes, StockShapesHaveTheirPoints) {
+    const struct {
+        int type, count;
+        POINT first, second;
+    } cases[] = {
+        {SRGCompiledPolygon::box, 5, {-4, -4}, {5, -4}},       {SRGCompiledPolygon::circle, 19, {-49, 50}, {-15, 44}},
+        {SRGCompiledPolygon::triangle, 4, {0, -49}, {25, 50}}, {SRGCompiledPolygon::flash, 17, {-24, -9}, {-14, -4}},
+        {SRGCompiledPolygon::hexagon, 7, {-49, 50}, {37, 0}},  {SRGCompiledPolygon::pentagon, 6, {-49, 50}, {45, -18}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<SRGCompiledPolygon> shape(SRGCompiledPolygon::CreateStockShape(c.type));
+        ASSERT_EQ(shape->GetPointCount(), c.count) << c.type;
+        const POINT* points = shape->GetPoints();
+        EXPECT_EQ(points[0].x, c.first.x) << c.type;
+        EXPECT_EQ(points[0].y, c.first.y) << c.type;
+        EXPECT_EQ(points[1].x, c.second.x) << c.type;
+        EXPECT_EQ(points[1].y, c.second.y) << c.type;
+        EXPECT_EQ(points[c.count - 1].x, points[0].x) << c.type;
+        EXPECT_EQ(points[c.count - 1].y, points[0].y) << c.type;
+    }
+}
+
+// Placing scales each axis by its own factor; a quarter turn takes a point on the right to above the
+// centre.
+TEST(ChartShapes, PlacingScalesEachAxisAndTurnsCounterclockwise) {
+    SRGCompiledPolygon shape;
+    shape.AddPoint(10, 4);
+    shape.SetScaleX(2.0);
+    shape.SetScaleY(3.0);
+    shape.PlaceAt(100, 50);
+    EXPECT_EQ(shape.GetPoints()[0].x, 120);
+    EXPECT_EQ(shape.GetPoints()[0].y, 62);
+    shape.SetScaleY(1.0);
+    shape.SetRotation(90.0);
+    shape.PlaceAt(100, 50);
+    EXPECT_EQ(shape.GetPoints()[0].x, 104);
+    EXPECT_EQ(shape.GetPoints()[0].y, 31); // -19.99... truncated toward zero
+}

@@ -129,3 +129,36 @@ TEST(ChartTip, PaintsItsLinesCentredInAFrame) {
     EXPECT_LE(std::abs((firstLeft + firstRight) - client.right), 4) << "the first line centred";
     EXPECT_LT(firstRight - firstLeft, (secondRight - secondLeft) / 4);
 }
+
+// Shown again, the same window takes the new text, size and place; an empty text is still four pixels wide;
+// a tip that would reach the screen's right edge exactly goes to the left of its point.
+TEST(ChartTip, ShowingAgainMovesTheSameWindowAndNarrowTextsKeepAWidth) {
+    CRect screen;
+    CWnd::GetDesktopWindow()->GetClientRect(&screen);
+    SRGraphTip tip;
+    tip.SetAutoHideTime(0);
+    tip.Show(u"a", 100, 300, nullptr);
+    const HWND first = tip.GetSafeHwnd();
+    tip.Show(u"PRN 12\nelevation 45", 200, 400, nullptr);
+    EXPECT_EQ(tip.GetSafeHwnd(), first);
+    EXPECT_TRUE(tip.IsShown());
+    const CSize widest = LineSize(u"elevation 45");
+    const int width = widest.cx + 4 * GetSystemMetrics(SM_CXBORDER);
+    const int height = 2 * widest.cy + 4 * GetSystemMetrics(SM_CYBORDER);
+    CRect r;
+    tip.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(CPoint(200, 400 - height - 5), CSize(width, height)));
+
+    tip.Show(u"", 100, 300, nullptr);
+    tip.GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 4 + 4 * GetSystemMetrics(SM_CXBORDER));
+
+    tip.Show(u"a", 0, 300, nullptr);
+    tip.GetWindowRect(&r);
+    const int edge = screen.right - r.Width();
+    tip.Show(u"a", edge, 300, nullptr);
+    tip.GetWindowRect(&r);
+    EXPECT_EQ(r.left, edge - r.Width());
+    tip.Hide();
+    EXPECT_FALSE(tip.IsShown());
+}
