@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace gridtest {
 namespace {
@@ -129,6 +130,33 @@ TEST(LibraryStateTest, StartUpLoadsTheTextsAndRegistersTheFormatAndClasses) {
     WNDCLASSW edit{};
     ASSERT_TRUE(GetClassInfoW(AfxGetInstanceHandle(), u"GXEDIT", &edit));
     EXPECT_TRUE(edit.style & CS_GLOBALCLASS);
+}
+
+// Two grids on one parameter object: the one that goes leaves the other as the properties' user, and the
+// entry goes only with the last of them.
+TEST(LibraryStateTest, AGridThatGoesLeavesTheOtherUsersOfItsObjects) {
+    RegisterEngineClasses();
+    CGXGridParam param;
+    GridLibraryState& state = GridLibraryState::Instance();
+    const CGXProperties* properties = nullptr;
+    TestGrid second;
+    GridHost secondHost(&second);
+    {
+        TestGrid first;
+        GridHost firstHost(&first);
+        first.SetParam(&param, FALSE);
+        first.Initialize();
+        second.SetParam(&param, FALSE);
+        second.Initialize();
+        properties = param.GetProperties();
+        EXPECT_EQ(state.GetFirstGridOfProperties(properties), &first);
+    }
+    EXPECT_EQ(state.GetFirstGridOfProperties(properties), &second);
+    ASSERT_EQ(state.usersOfObject.count(&param), 1U);
+    EXPECT_EQ(state.usersOfObject.at(&param), std::vector<CGXGridCore*>{&second});
+    state.UnregisterGrid(&second);
+    EXPECT_EQ(state.usersOfObject.count(&param), 0U);
+    AfxDeleteTempMaps();
 }
 
 } // namespace
