@@ -4,6 +4,7 @@
 #include "grid/param/CGXGridParam.h"
 #include "grid/style/CGXStylesMap.h"
 #include "platform/clipboard/Clipboard.h"
+#include "platform/framework/CFrameWnd.h"
 #include "platform/display/WindowApi.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/support/CStringPrinter.h"
@@ -156,6 +157,21 @@ TEST(LibraryStateTest, AGridThatGoesLeavesTheOtherUsersOfItsObjects) {
     EXPECT_EQ(state.usersOfObject.at(&param), std::vector<CGXGridCore*>{&second});
     state.UnregisterGrid(&second);
     EXPECT_EQ(state.usersOfObject.count(&param), 0U);
+    AfxDeleteTempMaps();
+}
+
+// A grid borrows its parent's scroll bars only while no window above it is minimised, unless asked to
+// accept that; a parent of another class is never its lender.
+TEST(LibraryStateTest, AParentOfTheClassIsFoundUnlessAWindowAboveIsMinimised) {
+    TestGrid grid;
+    GridHost host(&grid);
+    CWnd* parent = &host.Host();
+    EXPECT_EQ(FindParentOfClass(&grid, RUNTIME_CLASS(CWnd), FALSE), parent);
+    EXPECT_EQ(FindParentOfClass(&grid, RUNTIME_CLASS(CFrameWnd), TRUE), nullptr);
+    parent->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(parent->IsIconic());
+    EXPECT_EQ(FindParentOfClass(&grid, RUNTIME_CLASS(CWnd), FALSE), nullptr);
+    EXPECT_EQ(FindParentOfClass(&grid, RUNTIME_CLASS(CWnd), TRUE), parent);
     AfxDeleteTempMaps();
 }
 
