@@ -542,5 +542,22 @@ TEST_F(CellControlTest, BindingACellActivatesItOnlyWhenAskedAndAllowed) {
     }
 }
 
+// A child knows whether it is its control's active one, and a redraw of it invalidates only its own
+// rectangle of the grid window.
+TEST_F(CellControlTest, AChildIsActiveOnlyWhenChosenAndRedrawsOnlyItsRectangle) {
+    CGXButton* button = buttons->button;
+    EXPECT_FALSE(button->IsActiveChild());
+    buttons->SetActiveChild(button);
+    EXPECT_TRUE(button->IsActiveChild());
+    buttons->SetActiveChild(nullptr);
+    EXPECT_FALSE(button->IsActiveChild());
+
+    host.Paint();
+    ASSERT_FALSE(host.HasUpdate());
+    button->SetRect(CRect(100, 50, 130, 68));
+    button->Refresh();
+    EXPECT_EQ(CRect(host.UpdateRect()), CRect(100, 50, 130, 68));
+}
+
 } // namespace
 } // namespace gridtest
