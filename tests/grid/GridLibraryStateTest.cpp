@@ -175,5 +175,29 @@ TEST(LibraryStateTest, AParentOfTheClassIsFoundUnlessAWindowAboveIsMinimised) {
     AfxDeleteTempMaps();
 }
 
+// A refresh reads every named colour afresh from its own system colour.
+TEST(LibraryStateTest, ARefreshReadsEachNamedColourFromItsSystemColour) {
+    GridSysColorCache& cache = GridSysColorCache::Instance();
+    const std::pair<COLORREF GridSysColorCache::*, int> named[] = {
+        {&GridSysColorCache::buttonFace, COLOR_BTNFACE},
+        {&GridSysColorCache::buttonShadow, COLOR_BTNSHADOW},
+        {&GridSysColorCache::buttonHighlight, COLOR_BTNHIGHLIGHT},
+        {&GridSysColorCache::windowFrame, COLOR_WINDOWFRAME},
+        {&GridSysColorCache::light3d, COLOR_3DLIGHT},
+        {&GridSysColorCache::darkShadow3d, COLOR_3DDKSHADOW},
+        {&GridSysColorCache::windowText, COLOR_WINDOWTEXT},
+        {&GridSysColorCache::window, COLOR_WINDOW},
+        {&GridSysColorCache::highlight, COLOR_HIGHLIGHT},
+        {&GridSysColorCache::highlightText, COLOR_HIGHLIGHTTEXT},
+    };
+    for (const auto& [field, index] : named) {
+        cache.*field = RGB(1, 2, 3);
+    }
+    GridSysColorCache::Refresh();
+    for (const auto& [field, index] : named) {
+        EXPECT_EQ(cache.*field, ::GetSysColor(index)) << index;
+    }
+}
+
 } // namespace
 } // namespace gridtest
