@@ -523,5 +523,41 @@ TEST_F(CellControlTest, TheSpaceBarClicksTheActiveChildAndKeysReachItFirst) {
     EXPECT_EQ(grid.hooks.size(), 1u);
 }
 
+// Binding a cell activates the control only where the parameter asks for it at every new cell and the grid
+// consents to the edit.
+TEST_F(CellControlTest, BindingACellActivatesItOnlyWhenAskedAndAllowed) {
+    const struct {
+        WORD activation;
+        BOOL allowStart;
+        bool active;
+    } cases[] = {{0x4, TRUE, true}, {0x4, FALSE, false}, {0x1, TRUE, false}, {0x8, TRUE, false}};
+    for (const auto& c : cases) {
+        grid.GetParam()->m_wActivateCell = c.activation;
+        grid.allowStart = c.allowStart;
+        probe->SetModified(TRUE);
+        probe->InitCell(4, 2);
+        EXPECT_EQ(probe->IsActive() != FALSE, c.active) << c.activation << c.allowStart;
+        EXPECT_FALSE(probe->IsModified());
+        probe->SetActive(FALSE);
+    }
+}
+
+// A child knows whether it is its control's active one, and a redraw of it invalidates only its own
+// rectangle of the grid window.
+TEST_F(CellControlTest, AChildIsActiveOnlyWhenChosenAndRedrawsOnlyItsRectangle) {
+    CGXButton* button = buttons->button;
+    EXPECT_FALSE(button->IsActiveChild());
+    buttons->SetActiveChild(button);
+    EXPECT_TRUE(button->IsActiveChild());
+    buttons->SetActiveChild(nullptr);
+    EXPECT_FALSE(button->IsActiveChild());
+
+    host.Paint();
+    ASSERT_FALSE(host.HasUpdate());
+    button->SetRect(CRect(100, 50, 130, 68));
+    button->Refresh();
+    EXPECT_EQ(CRect(host.UpdateRect()), CRect(100, 50, 130, 68));
+}
+
 } // namespace
 } // namespace gridtest

@@ -4,12 +4,14 @@
 #include "grid/param/CGXGridParam.h"
 #include "grid/style/CGXStylesMap.h"
 #include "platform/clipboard/Clipboard.h"
+#include "platform/framework/CFrameWnd.h"
 #include "platform/display/WindowApi.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/support/CStringPrinter.h"
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace gridtest {
 namespace {
@@ -129,6 +131,72 @@ TEST(LibraryStateTest, StartUpLoadsTheTextsAndRegistersTheFormatAndClasses) {
     WNDCLASSW edit{};
     ASSERT_TRUE(GetClassInfoW(AfxGetInstanceHandle(), u"GXEDIT", &edit));
     EXPECT_TRUE(edit.style & CS_GLOBALCLASS);
+}
+
+// Two grids on one parameter object: the one that goes leaves the other as the properties' user, and the
+// entry goes only with the last of them.
+TEST(LibraryStateTest, AGridThatGoesLeavesTheOtherUsersOfItsObjects) {
+    RegisterEngineClasses();
+    CGXGridParam param;
+    GridLibraryState& state = GridLibraryState::Instance();
+    const CGXProperties* properties = nullptr;
+    TestGrid second;
+    GridHost secondHost(&second);
+    {
+        TestGrid first;
+        GridHost firstHost(&first);
+        first.SetParam(&param, FALSE);
+        first.Initialize();
+        second.SetParam(&param, FALSE);
+        second.Initialize();
+        properties = param.GetProperties();
+        EXPECT_EQ(state.GetFirstGridOfProperties(properties), &first);
+    }
+    EXPECT_EQ(state.GetFirstGridOfProperties(properties), &second);
+    ASSERT_EQ(state.usersOfObject.count(&param), 1U);
+    EXPECT_EQ(state.usersOfObject.at(&param), std::vector<CGXGridCore*>{&second});
+    state.UnregisterGrid(&second);
+    EXPECT_EQ(state.usersOfObject.count(&param), 0U);
+    AfxDeleteTempMaps();
+}
+
+// A grid borrows its parent's scroll bars only while no window above it is minimised, unless asked to
+// accept that; a parent of another class is never its lender.
+TEST(LibraryStateTest, AParentOfTheClassIsFoundUnlessAWindowAboveIsMinimised) {
+    TestGrid grid;
+    GridHost host(&grid);
+    CWnd* parent = &host.Host();
+    EXPECT_EQ(FindParentOfClass(&grid, RUNTIME_CLASS(CWnd), FALSE), parent);
+    EXPECT_EQ(FindParentOfClass(&grid, RUNTIME_CLASS(CFrameWnd), TRUE), nullptr);
+    parent->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(parent->IsIconic());
+    EXPECT_EQ(FindParentOfClass(&grid, RUNTIME_CLASS(CWnd), FALSE), nullptr);
+    EXPECT_EQ(FindParentOfClass(&grid, RUNTIME_CLASS(CWnd), TRUE), parent);
+    AfxDeleteTempMaps();
+}
+
+// A refresh reads every named colour afresh from its own system colour.
+TEST(LibraryStateTest, ARefreshReadsEachNamedColourFromItsSystemColour) {
+    GridSysColorCache& cache = GridSysColorCache::Instance();
+    const std::pair<COLORREF GridSysColorCache::*, int> named[] = {
+        {&GridSysColorCache::buttonFace, COLOR_BTNFACE},
+        {&GridSysColorCache::buttonShadow, COLOR_BTNSHADOW},
+        {&GridSysColorCache::buttonHighlight, COLOR_BTNHIGHLIGHT},
+        {&GridSysColorCache::windowFrame, COLOR_WINDOWFRAME},
+        {&GridSysColorCache::light3d, COLOR_3DLIGHT},
+        {&GridSysColorCache::darkShadow3d, COLOR_3DDKSHADOW},
+        {&GridSysColorCache::windowText, COLOR_WINDOWTEXT},
+        {&GridSysColorCache::window, COLOR_WINDOW},
+        {&GridSysColorCache::highlight, COLOR_HIGHLIGHT},
+        {&GridSysColorCache::highlightText, COLOR_HIGHLIGHTTEXT},
+    };
+    for (const auto& [field, index] : named) {
+        cache.*field = RGB(1, 2, 3);
+    }
+    GridSysColorCache::Refresh();
+    for (const auto& [field, index] : named) {
+        EXPECT_EQ(cache.*field, ::GetSysColor(index)) << index;
+    }
 }
 
 } // namespace

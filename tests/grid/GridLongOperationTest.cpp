@@ -37,6 +37,7 @@ TEST_F(LongOperationTest, WithoutTheApplicationsObjectOperationsOnlyNest) {
             BOOL aborted = TRUE;
             EXPECT_FALSE(inner.CheckAbort(aborted));
             EXPECT_FALSE(aborted);
+            EXPECT_FALSE(inner.ShowProgress());
         }
         EXPECT_EQ(GetLongOperationState().level, 1);
     }

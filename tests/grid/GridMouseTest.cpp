@@ -3,12 +3,15 @@
 // drag hook, and the cursor, cancel-mode and settings messages.
 #include "grid/base/GridSysColorCache.h"
 #include "grid/param/CGXData.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/display/InputApi.h"
 #include "platform/framework/CWnd.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/support/RecordedBoxes.h"
 
 #include <algorithm>
+#include <ctime>
+#include <vector>
 
 namespace gridtest {
 namespace {
@@ -350,6 +353,45 @@ TEST_F(HookedMouseTest, AThrowingControlOfACoveredBlockEndsThePressWithoutLosing
     EXPECT_EQ(::GetCapture(), nullptr);
     EXPECT_TRUE(grid.IsCurrentCell(2, 2));
     EXPECT_TRUE(control->IsBoundTo(2, 2));
+}
+
+// Counts how often the locale's date and time settings are read again.
+class CountingDateTime : public CGXAbstractDateTimeImp {
+public:
+    void ReloadLocaleSettings() override { ++reloads; }
+    int GetDateOrder(BOOL, BOOL*, WCHAR*) override { return 0; }
+    WCHAR GetTimeSeparator(BOOL) override { return u':'; }
+    BOOL ParseDateTimeFields(GXTimestamp*, LPCTSTR, int) override { return FALSE; }
+    BOOL ParseDateTimeTm(std::tm*, LPCTSTR, int) override { return FALSE; }
+    void FormatDateTime(CString&, const GXTimestamp&) override {}
+    void FormatTime(CString&, const CTime&) override {}
+    int reloads = 0;
+};
+
+class SettingsSpy : public SpyControl {
+public:
+    using SpyControl::SpyControl;
+    void WinIniChanged(LPCTSTR section) override { sections.emplace_back(section ? section : u""); }
+    std::vector<CString> sections;
+};
+
+// A settings change re-reads the date and time settings, reaches every control with its section and
+// repaints the grid.
+TEST_F(MouseTest, TheSettingsMessageReachesTheDateTimeSettingsAndEveryControl) {
+    CountingDateTime dateTime;
+    GridLibraryState& state = GridLibraryState::Instance();
+    CGXAbstractDateTimeImp* installed = state.dateTimeImp;
+    state.dateTimeImp = &dateTime;
+    auto* settings = new SettingsSpy(&grid, &log);
+    grid.RegisterControl(0x7005, settings, FALSE, FALSE);
+    host.Paint();
+    ASSERT_FALSE(host.HasUpdate());
+
+    grid.SendMessage(WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(u"intl"));
+    state.dateTimeImp = installed;
+    EXPECT_EQ(dateTime.reloads, 1);
+    EXPECT_EQ(settings->sections, std::vector<CString>{CString(u"intl")});
+    EXPECT_TRUE(host.HasUpdate());
 }
 
 } // namespace

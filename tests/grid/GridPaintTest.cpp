@@ -436,5 +436,25 @@ TEST(PaintWithoutControlsTest, ACellWithoutAnyControlStillGetsItsBackground) {
     AfxDeleteTempMaps();
 }
 
+// A null pen draws nothing on any side, however wide it is, over a plain or a patterned interior.
+TEST_F(PaintTest, ANullBorderDrawsNothingWhateverItsWidth) {
+    for (const int width : {1, 3}) {
+        for (const bool patterned : {false, true}) {
+            CGXStyle style;
+            for (const int side : {kBorderTop, kBorderLeft, kBorderBottom, kBorderRight}) {
+                style.SetBorders(side, CGXPenValue(PS_NULL, static_cast<unsigned>(width), RGB(255, 0, 0)));
+            }
+            style.SetInterior(patterned ? CGXBrushValue().SetPattern(5) : CGXBrushValue().SetColor(RGB(0, 0, 255)));
+            HDC hdc = GdiCreateRecordingDC(100, 100);
+            CDC dc;
+            dc.Attach(hdc);
+            grid.DrawCellBorders(&dc, CRect(10, 10, 60, 40), style);
+            EXPECT_TRUE(GdiGetRecords(hdc).empty()) << width << patterned;
+            dc.Detach();
+            ::DeleteDC(hdc);
+        }
+    }
+}
+
 } // namespace
 } // namespace gridtest

@@ -452,3 +452,15 @@ TEST(GridParamTest, FlagTestsAnswerForAnyOfTheGivenBits) {
     EXPECT_FALSE(param.TestRowResizeFlags(0x01));
     EXPECT_FALSE(param.TestCurrentCellSelectFlags(0xFFFF));
 }
+
+// Without the application's comparison no style contains another, not even an equal one.
+TEST(StyleSubsetTest, WithoutTheComparisonNothingIsContained) {
+    GridLibraryState& state = GridLibraryState::Instance();
+    CGXAbstractStyleCompareSubsetImp* installed = state.styleCompareSubsetImp;
+    state.styleCompareSubsetImp = nullptr;
+    CGXStyle style;
+    style.SetValue(u"v");
+    EXPECT_FALSE(style.CompareSubset(style));
+    EXPECT_FALSE(style.CompareSubset(CGXStyle()));
+    state.styleCompareSubsetImp = installed;
+}

@@ -502,3 +502,21 @@ TEST(StyleTest, AWholeMapOrBorderArrayReplacesTheStylesOwn) {
     EXPECT_FALSE(style.GetIncludeBorders());
     EXPECT_FALSE(style.HasBorder(kBorderTop));
 }
+
+// Numbers set as numbers keep that type beside their text; a text stays text even when it reads as one.
+TEST(StyleTest, ValueSettersGiveTheTextAndItsType) {
+    const struct {
+        CGXStyle style;
+        const char16_t* text;
+        int type;
+    } cases[] = {
+        {CGXStyle().SetValue(u"12"), u"12", kValueText},
+        {CGXStyle().SetValueLong(-5), u"-5", kValueNumber},
+        {CGXStyle().SetValueUnsigned(4000000000UL), u"4000000000", kValueNumber},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.style.GetIncludeValue());
+        EXPECT_EQ(c.style.GetValue(), c.text);
+        EXPECT_EQ(c.style.GetValueType(), c.type) << &c - cases;
+    }
+}
