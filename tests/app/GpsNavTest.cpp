@@ -545,6 +545,13 @@ TEST_F(Averager, MotorolaReceiversOtherThanModel10LoseDopWeighting) {
     host.mode = 4;
     host.model = 5;
     EXPECT_TRUE(CGpsNav(host).Settings().useDopWeighting);
+    // Averages continued from the last run as well (the set-up loads them once the receiver is known).
+    AppWriteProfileInt(u"Averaging Data", u"Restart Averages On Startup", 1);
+    CGpsNav continued(host);
+    ASSERT_FALSE(continued.IsRestartPending());
+    host.mode = 2;
+    continued.LoadAverages();
+    EXPECT_FALSE(continued.Settings().useDopWeighting);
 }
 
 TEST_F(Averager, DialogSettingsAreCheckedAndStored) {
