@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -206,6 +207,12 @@ TEST_F(Averager, ReferencePositionIsStoredWithMetresPerDegree) {
     EXPECT_EQ(Read(u"RefLocation", u"MSL Altitude"), u"10.0000000000000000");
     EXPECT_EQ(AppGetProfileInt(u"RefLocation", u"Ref_Loc_On_Start", 7), 0);
     EXPECT_EQ(nav.GetReferenceMslAltitude(), 10.0);
+    // The next start takes the stored reference, with its metres per degree.
+    CGpsNav next(host);
+    double lat, lon, gps, msl;
+    next.GetReferencePosition(lat, lon, gps, msl);
+    EXPECT_EQ(std::vector<double>({lat, lon, gps, msl}), std::vector<double>({60.0, -1.25, 55.5, 10.0}));
+    EXPECT_NEAR(next.GetMetresPerDegreeLongitude(), 55555.51, 0.005);
 }
 
 TEST_F(Averager, TsigmaFromSatellitesAndErrorTerms) {
@@ -538,6 +545,13 @@ TEST_F(Averager, MotorolaReceiversOtherThanModel10LoseDopWeighting) {
     host.mode = 4;
     host.model = 5;
     EXPECT_TRUE(CGpsNav(host).Settings().useDopWeighting);
+    // Averages continued from the last run as well (the set-up loads them once the receiver is known).
+    AppWriteProfileInt(u"Averaging Data", u"Restart Averages On Startup", 1);
+    CGpsNav continued(host);
+    ASSERT_FALSE(continued.IsRestartPending());
+    host.mode = 2;
+    continued.LoadAverages();
+    EXPECT_FALSE(continued.Settings().useDopWeighting);
 }
 
 TEST_F(Averager, DialogSettingsAreCheckedAndStored) {
@@ -660,3 +674,135 @@ TEST_F(Averager, PositionTextsShowTheirOwnPositionAndOnlyTheFixHasTheNmeaForm) {
 }
 
 } // namespace
+
+// Each average's DOP weight is also the weight of its differences' mean squares; the horizontal distance
+// alone weighs every fix alike (DopWeighting above).
+TEST_F(Averager, MeanSquaresTakeTheWeightOfTheirAverage) {
+    struct Case {
+        double hdop, vdop, tdop;
+        double horizontal, vertical, timing; // the weights (1.5 / HDOP)^2, (2 / VDOP)^2, (1.5 / TDOP)^2
+    } cases[] = {{3.0, 1.0, 0.0, 0.25, 4.0, 1.0}, {1.0, 4.0, 3.0, 2.25, 0.25, 0.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hdop);
+        CGpsNav nav(host);
+        nav.SetReferencePosition(47.0, 8.0, 400, 350);
+        nav.SetDops(-1, -1, c.hdop, c.vdop, c.tdop);
+        Lock(nav);
+        nav.UpdatePosition(47.001, 8.002, 410, 355, 0);
+        const auto meanSquare = [&nav](CGpsNav::Axis axis) {
+            return nav.GetTerm(CGpsNav::kRefCur, axis).meanSquare;
+        };
+        const double latitude1 = meanSquare(CGpsNav::kLatitude),
+                     altitude1 = meanSquare(CGpsNav::kAltitudeGps);
+        const double tsigma1 = nav.GetTsigmaAverage();
+        nav.SetTrackedCount(4);
+        nav.UpdatePosition(47.003, 8.004, 420, 365, 0);
+        // A weight above the counter (2 here) is cut to it.
+        const auto expected = [](double before, double weight, double difference) {
+            const double v = std::min(weight, 2.0);
+            return ((2.0 - v) * before + v * difference * difference) / 2.0;
+        };
+        EXPECT_DOUBLE_EQ(
+            meanSquare(CGpsNav::kLatitude),
+            expected(latitude1, c.horizontal, nav.GetTerm(CGpsNav::kRefCur, CGpsNav::kLatitude).difference));
+        EXPECT_DOUBLE_EQ(meanSquare(CGpsNav::kAltitudeGps), expected(altitude1, c.vertical, -20.0));
+        EXPECT_DOUBLE_EQ(nav.GetTsigmaAverage(),
+                         expected(tsigma1, c.timing, 0.0) + std::min(c.timing, 2.0) * nav.GetTsigma() / 2.0);
+    }
+}
+
+// The differences are metres: latitude and longitude by the reference's metres per degree, the 2D distance
+// from those two, the altitudes as they are; each pair from its first to its second position.
+TEST_F(Averager, DifferencesBetweenReferenceAverageAndFixAreMetres) {
+    CGpsNav nav(host);
+    nav.SetReferencePosition(60.0, 10.0, 100.0, 90.0);
+    Lock(nav);
+    nav.UpdatePosition(60.001, 10.002, 110.0, 95.0, 0);
+    nav.UpdatePosition(60.003, 10.004, 120.0, 105.0, 0);
+    const double perDegLon = std::cos(60.0 * 0.0174533) * 111111.1;
+    const double latitude[] = {60.0, 60.002, 60.003}, longitude[] = {10.0, 10.003, 10.004};
+    const double gps[] = {100.0, 115.0, 120.0}, msl[] = {90.0, 100.0, 105.0};
+    const struct {
+        CGpsNav::Pair pair;
+        int from, to; // 0 the reference, 1 the average, 2 the fix
+    } pairs[] = {{CGpsNav::kRefAvg, 0, 1}, {CGpsNav::kAvgCur, 1, 2}, {CGpsNav::kRefCur, 0, 2}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.pair);
+        const double dLat = (latitude[p.from] - latitude[p.to]) * 111111.1;
+        const double dLon = (longitude[p.from] - longitude[p.to]) * perDegLon;
+        EXPECT_NEAR(nav.GetTerm(p.pair, CGpsNav::kLatitude).difference, dLat, 1e-6);
+        EXPECT_NEAR(nav.GetTerm(p.pair, CGpsNav::kLongitude).difference, dLon, 1e-6);
+        EXPECT_NEAR(nav.GetTerm(p.pair, CGpsNav::k2D).difference, std::hypot(dLat, dLon), 1e-6);
+        EXPECT_NEAR(nav.GetTerm(p.pair, CGpsNav::kAltitudeGps).difference, gps[p.from] - gps[p.to], 1e-9);
+        EXPECT_NEAR(nav.GetTerm(p.pair, CGpsNav::kAltitudeMsl).difference, msl[p.from] - msl[p.to], 1e-9);
+    }
+}
+
+TEST_F(Averager, ReferenceTakenFromTheAverageOrTheFix) {
+    CGpsNav nav(host);
+    Lock(nav);
+    nav.UpdatePosition(10, 20, 100, 90, 0);
+    nav.UpdatePosition(12, 22, 104, 96, 0);
+    double lat, lon, gps, msl;
+    nav.SetReferenceFromAverage();
+    nav.GetReferencePosition(lat, lon, gps, msl);
+    EXPECT_EQ(std::vector<double>({lat, lon, gps, msl}), std::vector<double>({11, 21, 102, 93}));
+    nav.SetReferenceFromCurrent();
+    nav.GetReferencePosition(lat, lon, gps, msl);
+    EXPECT_EQ(std::vector<double>({lat, lon, gps, msl}), std::vector<double>({12, 22, 104, 96}));
+    EXPECT_EQ(Read(u"RefLocation", u"GPS Altitude"), u"104.0000000000000000");
+    EXPECT_EQ(nav.GetCurrentGeoidSeparation(), 8.0);
+}
+
+// Without "Restart Averages On Unlock" the averages carry on across an outage.
+TEST_F(Averager, WithoutRestartOnUnlockTheAveragesCarryOn) {
+    AppWriteProfileInt(u"Averaging Data", u"Restart Averages On Unlock", 0);
+    CGpsNav nav(host);
+    Lock(nav);
+    nav.UpdatePosition(10, 20, 100, 90, 0);
+    nav.UpdatePosition(12, 22, 102, 92, 0);
+    nav.SetTrackedCount(2);
+    ASSERT_FALSE(nav.CheckLock(0, Tick()));
+    nav.UpdatePosition(30, 40, 300, 290, 0);
+    EXPECT_FALSE(nav.IsRestartPending());
+    EXPECT_EQ(nav.GetPositionCount(), 2.0);
+    EXPECT_EQ(nav.GetAverageLatitude(), 11.0);
+    EXPECT_EQ(nav.GetUnlockCount(), 1);
+}
+
+TEST_F(Averager, StoredSettingsAreLoaded) {
+    const struct {
+        const char16_t* key;
+        const char16_t* text;
+    } stored[] = {{u"Position Weight Limit", u"100"}, {u"RMS Weight Limit", u"200"},
+                  {u"Timing Weight Limit", u"300"},   {u"HDOP Weight", u"0.5"},
+                  {u"VDOP Weight", u"2.5"},           {u"TDOP Weight", u"3.5"}};
+    for (const auto& s : stored) {
+        AppWriteProfileString(u"Averaging Data", s.key, s.text);
+    }
+    AppWriteProfileInt(u"Averaging Data", u"Use DOP Weighting", 0);
+    CGpsNav nav(host);
+    const AveragingSettings& s = nav.Settings();
+    EXPECT_EQ(std::vector<double>({s.positionWeightLimit, s.rmsWeightLimit, s.timingWeightLimit, s.hdopWeight,
+                                   s.vdopWeight, s.tdopWeight}),
+              std::vector<double>({100, 200, 300, 0.5, 2.5, 3.5}));
+    EXPECT_FALSE(s.useDopWeighting);
+}
+
+// The stored figures in their order: latitude, longitude, GPS and MSL altitude; the position, altitude and
+// RMS counters (a profile written by an earlier run is read in that order).
+TEST_F(Averager, StoredAveragesKeepTheirOrder) {
+    {
+        CGpsNav nav(host);
+        nav.Settings().rmsWeightLimit = 2;
+        Lock(nav);
+        nav.UpdatePosition(10, 20, 100, 90, 0);
+        nav.SetFixType(2);
+        nav.UpdatePosition(10, 20, 100, 90, 0);
+        nav.UpdatePosition(10, 20, 100, 90, 0);
+    }
+    EXPECT_EQ(Read(u"Averaging Data", u"Averages - Position"),
+              u"10.0000000000000000 20.0000000000000000 100.0000000000000000 90.0000000000000000");
+    EXPECT_EQ(Read(u"Averaging Data", u"Averages - Weights"),
+              u"3.0000000000000000 1.0000000000000000 2.0000000000000000");
+}

@@ -569,6 +569,11 @@ TEST_F(Pex32ViewTest, MenuCommandsRouteToTheViewAndUpdateTheirChecks) {
     view->AddRawDataLine(u"gone");
     EXPECT_FALSE(view->IsRawWindowShown());
 
+    Command(kCmdManualCommands);
+    const HWND manualCommands = ::FindWindowW(nullptr, u"Manual Commands");
+    ASSERT_NE(manualCommands, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(manualCommands));
+
     // Search mode disables the receiver-dependent settings.
     g_interfaceMode = kModeSearch;
     EXPECT_FALSE(Update(view, kCmdTimingParameters).enabled);
@@ -596,6 +601,7 @@ TEST_F(Pex32ViewTest, SelfSurveyAsksAndSendsTheCommandOfTheReceiver) {
     Command(kCmdSelfSurvey);
     g_interfaceMode = kModeMotorolaBinary;
     ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[1].rfind(u"WARNING: Self Test will disable the GPS receiver", 0), 0u);
     for (const std::u16string& box : m_boxes) {
         for (std::size_t end = box.find(u"\r\n"); end != std::u16string::npos;
              end = box.find(u"\r\n", end + 2)) {
@@ -613,6 +619,12 @@ TEST_F(Pex32ViewTest, SelfSurveyAsksAndSendsTheCommandOfTheReceiver) {
     AddOncoreChecksum(expected);
     ASSERT_TRUE(m_wire->WaitReceived(expected.GetLength() + 2, 3000));
     EXPECT_EQ(m_wire->TakeReceived(), GpsCommandWireBytes(expected));
+    // The self test of this receiver's family.
+    Command(kCmdSelfTest);
+    CString selfTest = u"@@Ia";
+    AddOncoreChecksum(selfTest);
+    ASSERT_TRUE(m_wire->WaitReceived(selfTest.GetLength() + 2, 3000));
+    EXPECT_EQ(m_wire->TakeReceived(), GpsCommandWireBytes(selfTest));
     g_interfaceMode = kModeGenericNmea;
 }
 
@@ -1004,16 +1016,23 @@ TEST_F(Pex32ViewTest, RestartTimersActOnlyWithAutoRestart) {
     Start(view);
     CSatsDataGrid* grid = view->GetSatsGrid();
     ASSERT_NE(grid, nullptr);
-    // The watchdog's set-up starts the displays afresh: without auto-restart the fix shown stays.
+    // The watchdog's set-up starts the displays afresh with the receiver parameters as stored, and looks
+    // for a receiver not found before: without auto-restart the fix shown stays, and so does the rest.
+    AppWriteProfileInt(u"GPS Rx Settings", u"Elevation Mask", 15);
     for (const BOOL autoRestart : {FALSE, TRUE}) {
         ASSERT_TRUE(view->DecodeNmeaSentence(u"$GPGSA,A,3,05,13,,,,,,,,,,,1.8,1.0,1.5"));
         ASSERT_EQ(grid->GetValueRowCol(19, 1), CString(u"3-D Fix (A)"));
+        g_receiverNotFound = TRUE;
         view->GetPortDialog()->m_autoRestart = autoRestart;
         view->SendMessageW(WM_TIMER, kTimerWatchdog);
         ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising(); }));
         EXPECT_EQ(grid->GetValueRowCol(19, 1).IsEmpty(), autoRestart != FALSE)
             << "auto-restart " << autoRestart;
+        EXPECT_EQ(g_receiverNotFound, !autoRestart) << "auto-restart " << autoRestart;
+        EXPECT_EQ(view->GetReceiverParameters().elevationMask, autoRestart ? 15 : 5)
+            << "auto-restart " << autoRestart;
     }
+    g_receiverNotFound = FALSE;
 
     g_interfaceMode = kModeMotorolaBinary;
 
@@ -1027,6 +1046,101 @@ TEST_F(Pex32ViewTest, RestartTimersActOnlyWithAutoRestart) {
     AddOncoreChecksum(expected);
     ASSERT_TRUE(m_wire->WaitReceived(expected.GetLength() + 2, 3000));
     EXPECT_EQ(m_wire->TakeReceived(), GpsCommandWireBytes(expected));
+    g_interfaceMode = kModeGenericNmea;
+}
+
+} // namespace
+
+namespace {
+
+// A new reference position goes to the clock's location, then to the receiver as its mode needs: Motorola
+// Binary is sent the position alone, Rx Only nothing, and the other modes are set up again whole.
+TEST_F(Pex32ViewTest, ANewReferenceReachesTheClockAndTheReceiverAsItsModeNeeds) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    CSatsDataGrid* grid = view->GetSatsGrid();
+    ASSERT_NE(grid, nullptr);
+    (void)m_wire->TakeReceived();
+    view->UpdatePositionText(47.3769, 8.5417, 456.0, 408.0);
+    CString gridSquare;
+    if (CWnd* shown = view->GetDlgItem(1037)) {
+        shown->GetWindowText(gridSquare);
+    }
+    EXPECT_EQ(gridSquare, CString(u"JN47gj.50"));
+
+    g_interfaceMode = kModeMotorolaBinary;
+    g_receiverIdentity.model = 8;
+    g_receiverIdentity.activeChannels = 8;
+    Command(kCmdReferenceFromCurrent);
+    EXPECT_DOUBLE_EQ(view->GetGpsTime().GetLatitude(), 47.3769);
+    EXPECT_DOUBLE_EQ(view->GetGpsTime().GetLongitude(), 8.5417);
+    std::string sent;
+    ASSERT_TRUE(PumpUntil([&] {
+        sent += m_wire->TakeReceived();
+        return sent.find("@@Au") != std::string::npos; // the position set-up's last command
+    }));
+    EXPECT_EQ(sent.rfind("@@Ad", 0), 0u) << sent;
+
+    // Only the displays emptied tell a set-up that ran.
+    for (const int mode : {kModeMotorolaRxOnly, kModeGenericNmea}) {
+        SCOPED_TRACE(mode);
+        g_interfaceMode = mode;
+        ASSERT_TRUE(view->DecodeNmeaSentence(u"$GPGSA,A,3,05,13,,,,,,,,,,,1.8,1.0,1.5"));
+        ASSERT_EQ(grid->GetValueRowCol(19, 1), CString(u"3-D Fix (A)"));
+        Command(kCmdReferenceFromAverage);
+        ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising(); }));
+        EXPECT_EQ(grid->GetValueRowCol(19, 1).IsEmpty(), mode == kModeGenericNmea);
+    }
+    EXPECT_TRUE(m_wire->TakeReceived().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Confirmed timing or receiver settings are sent to a Motorola Binary receiver, each by its own commands; in
+// Rx Only mode the timing settings are kept for the program alone, with no set-up.
+TEST_F(Pex32ViewTest, ConfirmedTimingAndReceiverSettingsReachTheReceiverAsItsModeNeeds) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    Start(view);
+    ASSERT_TRUE(m_wire->IsOpen());
+    CSatsDataGrid* grid = view->GetSatsGrid();
+    ASSERT_NE(grid, nullptr);
+    (void)m_wire->TakeReceived();
+    const auto confirm = [this](UINT command) {
+        g_dialogStep = [](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); };
+        Command(command);
+        EXPECT_FALSE(g_dialogStep);
+    };
+
+    g_interfaceMode = kModeMotorolaRxOnly;
+    ASSERT_TRUE(view->DecodeNmeaSentence(u"$GPGSA,A,3,05,13,,,,,,,,,,,1.8,1.0,1.5"));
+    confirm(kCmdTimingParameters);
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising(); }));
+    EXPECT_EQ(grid->GetValueRowCol(19, 1), CString(u"3-D Fix (A)")) << "no set-up ran";
+    EXPECT_FALSE(m_wire->WaitReceived(1, 200));
+
+    // A UT: its timing commands are sent without waiting for answers, which the wire does not give.
+    g_interfaceMode = kModeMotorolaBinary;
+    g_receiverIdentity.model = 8;
+    g_receiverIdentity.activeChannels = 8;
+    g_receiverIdentity.hasTraim = FALSE;
+    std::string sent;
+    const auto sentHas = [&](const char* command) {
+        return PumpUntil([&] {
+            sent += m_wire->TakeReceived();
+            return sent.find(command) != std::string::npos;
+        });
+    };
+    confirm(kCmdTimingParameters);
+    ASSERT_TRUE(sentHas("@@Az")); // the cable delay ends the timing set-up
+    EXPECT_EQ(sent.rfind("@@Ay", 0), 0u) << sent;
+    EXPECT_EQ(sent.find("@@Ag"), std::string::npos) << "no receiver set-up";
+    confirm(kCmdReceiverParameters);
+    EXPECT_TRUE(sentHas("@@Ag")); // the elevation mask
     g_interfaceMode = kModeGenericNmea;
 }
 
@@ -1077,15 +1191,19 @@ TEST_F(Pex32ViewTest, DialogCommandsOpenTheirDialogsAndCancelChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(apptest::Narrow(CString(c.caption)));
         std::u16string caption;
-        g_dialogStep = [&caption](HWND dialog) {
+        int uploadActive = -1;
+        g_dialogStep = [&caption, &uploadActive](HWND dialog) {
             char16_t text[128] = {};
             ::GetWindowTextW(dialog, text, 128);
             caption = text;
+            uploadActive = g_firmwareUploadActive.load();
             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         };
         Command(c.command);
         EXPECT_EQ(caption, c.caption);
         EXPECT_FALSE(g_dialogStep);
+        // The receiver's plain lines go to the upload while its dialog is open.
+        EXPECT_EQ(uploadActive, c.command == kCmdFirmwareUpload ? 1 : 0);
     }
     EXPECT_EQ(g_firmwareUploadActive.load(), 0);
     EXPECT_TRUE(m_wire->TakeReceived().empty());
