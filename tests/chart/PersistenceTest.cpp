@@ -108,6 +108,9 @@ TEST(ChartArchive, AChartWithGroupsAndABackgroundRoundTrips) {
     scale->SetLabelSide(1);
     scale->SetFormat(u"%.1f");
     chart.AddComponent(scale);
+    chart.SetOffscreen(FALSE);
+    chart.SetAnnotationKey(3);
+    chart.SetCurrentGroup(1);
     const Bytes bytes = Store(chart);
 
     SRGraph loaded;
@@ -139,6 +142,21 @@ TEST(ChartArchive, AChartWithGroupsAndABackgroundRoundTrips) {
     EXPECT_EQ(loadedScale->GetFormat(), CString(u"%.1f"));
     // Everything the archive carries comes back: stored again it gives the same bytes.
     EXPECT_EQ(Store(loaded), bytes);
+}
+
+// Loading into a chart that holds data replaces its groups and adds the stored components to its own.
+TEST(ChartArchive, LoadingReplacesTheGroupsAndAddsTheComponents) {
+    SRGraph chart;
+    Fill(chart);
+    const Bytes bytes = Store(chart);
+    SRGraph loaded;
+    loaded.SetItemValue(5, 4, 1.0, FALSE);
+    loaded.AddComponent(new SRGraphTitle);
+    Load(loaded, bytes);
+    EXPECT_EQ(loaded.GetGroupCount(), 2);
+    EXPECT_EQ(loaded.GetMaxItemCount(), 3);
+    EXPECT_EQ(loaded.GetComponentList().GetCount(), 3);
+    EXPECT_EQ(loaded.FindComponent(1, IDS_SRG_TYPE_TITLE)->GetParentGraph(), &loaded);
 }
 
 TEST(ChartArchive, ComponentsAreFramedAsVersionedObjects) {
