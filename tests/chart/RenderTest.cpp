@@ -106,6 +106,27 @@ TEST(ChartRender, InvalidatingAfterAnOffScreenDrawMarksTheComponentsChanged) {
     EXPECT_TRUE(background->IsChanged());
 }
 
+// Banded printing draws the page band by band, each band of 128 rows shifted into place, and puts the
+// drawing flags back.
+TEST(ChartRender, BandedPrintingDrawsThePageBandByBand) {
+    SRGraph chart;
+    AddBackground(chart, RECT{0, 150, 100, 300}, kRed);
+    CDC printer;
+    printer.Attach(::CreateDCW(u"PDF", u"Test", nullptr, nullptr));
+    printer.m_bPrinting = TRUE;
+    chart.SetBandedPrinting(TRUE);
+    chart.DrawGraph(&printer, nullptr);
+    EXPECT_NE(printer.GetPixel(50, 100), kRed);
+    EXPECT_NE(printer.GetPixel(50, 140), kRed);
+    EXPECT_EQ(printer.GetPixel(50, 200), kRed);
+    EXPECT_EQ(printer.GetPixel(50, 290), kRed);
+    EXPECT_NE(printer.GetPixel(150, 200), kRed);
+    EXPECT_FALSE(chart.IsFixedRectSet());
+    EXPECT_TRUE(chart.IsOffscreen());
+    EXPECT_TRUE(chart.IsFeedbackLogging());
+    ::DeleteDC(printer.Detach());
+}
+
 TEST(ChartRender, PercentPlacementFollowsTheDrawingArea) {
     // Off screen the drawing area is the context's bitmap (on screen without a window it is 200 by 150).
     SRGraph chart;
