@@ -253,6 +253,23 @@ TEST(ChartComponent, ValueTagsSayWhatTheItemAsksAndStandWhereItsPositionSays) {
     }
 }
 
+// Each draw deletes the tags the draw before added, and adds its own.
+TEST(ChartComponent, ADrawReplacesTheTagsOfThePreviousDraw) {
+    SRGraph chart;
+    chart.GetStyle().SetTagMode(2);
+    SRGraphData item;
+    item.SetValue(1.0);
+    item.GetStyle().SetTagNibble(2);
+    auto* tagger = new Tagger;
+    tagger->SetRect(0, 0, 200, 150);
+    tagger->item = &item;
+    chart.AddComponent(tagger);
+    Canvas canvas(200, 150);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(TemporaryTags(chart).size(), 2u);
+}
+
 TEST(ChartComponent, DataObjectsAndMarkersPaintWhereTheirKindSays) {
     const COLORREF red = RGB(255, 0, 0), white = RGB(255, 255, 255);
     auto paint = [&](int objectShape, int lineKind, Canvas& canvas) {
@@ -329,6 +346,43 @@ TEST(ChartComponent, TheFactoryMakesTheNamedComponentsOnly) {
     // The drawing area is known only while drawing.
     SIZE size{};
     EXPECT_EQ(charttest::CodeOf([&] { chart.GetDrawingSize(size); }), SRGE_OUTSIDE_DRAW);
+}
+
+// Components are found by position, by type (the n-th of it) and by tag; a scope is set on the n-th of a type.
+TEST(ChartComponent, ComponentsAreFoundByTypeAndTag) {
+    SRGraph chart;
+    const RECT rect{0, 0, 10, 10};
+    SRGraphComponent* first = chart.CreateComponent(IDS_SRG_TYPE_BACKGROUND, SRG_PIXELS, rect, 0, 0, 0, 0, 0);
+    SRGraphComponent* title = chart.CreateComponent(IDS_SRG_TYPE_TITLE, SRG_PIXELS, rect, 0, 0, 0, 0, 0);
+    SRGraphComponent* second = chart.CreateComponent(IDS_SRG_TYPE_BACKGROUND, SRG_PIXELS, rect, 0, 0, 0, 0, 0);
+    CObList& list = chart.GetComponentList();
+    EXPECT_EQ(chart.FindComponentPosition(-1), list.GetHeadPosition());
+    EXPECT_EQ(list.GetAt(chart.FindComponentPosition(IDS_SRG_TYPE_TITLE)), title);
+    EXPECT_EQ(chart.FindComponentPosition(IDS_SRG_TYPE_LEGEND), nullptr);
+    POSITION pos = list.GetHeadPosition();
+    EXPECT_EQ(chart.GetNextComponentOfType(pos, IDS_SRG_TYPE_BACKGROUND), first);
+    EXPECT_EQ(chart.GetNextComponentOfType(pos, IDS_SRG_TYPE_BACKGROUND), second);
+    EXPECT_EQ(chart.GetNextComponentOfType(pos, IDS_SRG_TYPE_BACKGROUND), nullptr);
+    EXPECT_EQ(chart.FindComponent(1, IDS_SRG_TYPE_BACKGROUND), second);
+    EXPECT_EQ(chart.FindComponent(1, -1), title);
+    EXPECT_EQ(chart.FindComponent(2, IDS_SRG_TYPE_BACKGROUND), nullptr);
+
+    chart.SetComponentMinIndex(1, 4, IDS_SRG_TYPE_BACKGROUND);
+    chart.SetComponentMaxIndex(1, 7, IDS_SRG_TYPE_BACKGROUND);
+    chart.SetComponentMinGroup(1, 1, IDS_SRG_TYPE_BACKGROUND);
+    chart.SetComponentMaxGroup(1, 2, IDS_SRG_TYPE_BACKGROUND);
+    int firstItem = 0, lastItem = 0, firstGroup = 0, lastGroup = 0;
+    second->GetScope(firstItem, lastItem, firstGroup, lastGroup);
+    EXPECT_EQ((std::vector<int>{firstItem, lastItem, firstGroup, lastGroup}), (std::vector<int>{4, 7, 1, 2}));
+    first->GetScope(firstItem, lastItem, firstGroup, lastGroup);
+    EXPECT_EQ((std::vector<int>{firstItem, lastItem, firstGroup, lastGroup}), (std::vector<int>{-1, -1, -1, -1}));
+
+    first->GetStyle().m_strShapeName = u"mark";
+    second->GetStyle().m_strShapeName = u"mark";
+    EXPECT_EQ(chart.FindTaggedComponent(u"mark"), first);
+    chart.DeleteTaggedComponents(u"mark");
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(chart.FindTaggedComponent(u"mark"), nullptr);
 }
 
 TEST(ChartComponent, PensAreSharedByStyleWidthAndColour) {

@@ -58,18 +58,32 @@ TEST(ChartDataStore, SumsAndAveragesOverGroupsAndItems) {
     EXPECT_DOUBLE_EQ(chart.SumOfAll(), 56.0);
     EXPECT_DOUBLE_EQ(chart.SumOfRange(1, 0, 1, 2), 50.0);
     EXPECT_DOUBLE_EQ(chart.SumOfGroup(1), 60.0);
+    // An average over an index range counts a null item in its length but not in its sum.
+    EXPECT_DOUBLE_EQ(chart.AverageOfIndexRange(0, 1, 1), 10.0);
+    // Group -1 is the current group.
+    chart.SetCurrentGroup(1);
+    EXPECT_DOUBLE_EQ(chart.SumOfGroup(-1), 60.0);
+    // Past the end the average is 0; at the end it makes the group, empty.
+    EXPECT_EQ(chart.AverageOfGroup(3), 0.0);
+    EXPECT_EQ(chart.GetGroupCount(), 2);
+    EXPECT_EQ(chart.AverageOfGroup(2), 0.0);
+    EXPECT_EQ(chart.GetGroupCount(), 3);
 
     CScale range;
     chart.GetDataRange(range, FALSE);
     EXPECT_EQ(range.m_dMin, 1.0);
     EXPECT_EQ(range.m_dMax, 30.0);
-    chart.SetItemValue(1, 1, 90.0, FALSE); // item 1 of group 1 has held 20 and 90; its value goes back to 20
-    chart.SetItemValue(1, 1, 20.0, FALSE);
+    // Item 1 of group 1 has held 90 and -5; its value goes back to 20.
+    for (double v : {90.0, -5.0, 20.0}) {
+        chart.SetItemValue(1, 1, v, FALSE);
+    }
     CScale byValue, itemRanges;
     chart.GetDataRange(byValue, FALSE);
     chart.GetDataRange(itemRanges, TRUE);
     EXPECT_EQ(byValue.m_dMax, 30.0);
+    EXPECT_EQ(byValue.m_dMin, 1.0);
     EXPECT_EQ(itemRanges.m_dMax, 90.0);
+    EXPECT_EQ(itemRanges.m_dMin, -5.0);
 
     // A dynamic group's one buffer counts as many items as it has cells.
     SRGraphDataList* dynamic = chart.GetGroup(2, TRUE);
@@ -92,8 +106,27 @@ TEST(ChartDataStore, ShiftingInKeepsTheGroupLengthAndClearAllEmpties) {
     chart.ShiftInValue(0, 5.0, TRUE);
     EXPECT_EQ(chart.GetItemValue(0, 0), 5.0);
     EXPECT_EQ(chart.GetItemValue(2, 0), 3.0);
+    chart.SetGraphAnnotation(u"title", 1);
     chart.ClearAll();
     EXPECT_EQ(chart.GetGroupCount(), 0);
+    EXPECT_TRUE(chart.GetGraphAnnotation(1).IsEmpty());
+    EXPECT_TRUE(chart.IsEmpty());
+}
+
+TEST(ChartDataStore, SettersTakeTheDefaultStyleAndReplaceGroupLabelsWhenAsked) {
+    SRGraph chart;
+    chart.GetDefaultStyle().m_crLine = RGB(1, 2, 3);
+    chart.SetItemValue(0, 0, 1.0, FALSE);
+    chart.SetItemValue(1, 0, 1.0, TRUE);
+    EXPECT_EQ(chart.FindItem(0, 0)->GetStyle().m_crLine, 0u);
+    EXPECT_EQ(chart.FindItem(1, 0)->GetStyle().m_crLine, RGB(1, 2, 3));
+
+    chart.GetGroup(0, FALSE)->GetAnnotations().SetText(2, u"second");
+    chart.SetGroupAnnotation(0, u"kept", FALSE);
+    EXPECT_EQ(chart.GetGroupAnnotation(0, 2), CString(u"second"));
+    chart.SetGroupAnnotation(0, u"only", TRUE);
+    EXPECT_TRUE(chart.GetGroupAnnotation(0, 2).IsEmpty());
+    EXPECT_EQ(chart.GetGroupAnnotation(0, 1), CString(u"only"));
 }
 
 // Items read by index follow every change of the group's list, whichever way it was made: additions at the

@@ -115,6 +115,9 @@ TEST(ChartArchive, AChartWithGroupsAndABackgroundRoundTrips) {
     scale->SetLabelSide(1);
     scale->SetFormat(u"%.1f");
     chart.AddComponent(scale);
+    chart.SetOffscreen(FALSE);
+    chart.SetAnnotationKey(3);
+    chart.SetCurrentGroup(1);
     const Bytes bytes = Store(chart);
 
     SRGraph loaded;
@@ -146,6 +149,21 @@ TEST(ChartArchive, AChartWithGroupsAndABackgroundRoundTrips) {
     EXPECT_EQ(loadedScale->GetFormat(), CString(u"%.1f"));
     // Everything the archive carries comes back: stored again it gives the same bytes.
     EXPECT_EQ(Store(loaded), bytes);
+}
+
+// Loading into a chart that holds data replaces its groups and adds the stored components to its own.
+TEST(ChartArchive, LoadingReplacesTheGroupsAndAddsTheComponents) {
+    SRGraph chart;
+    Fill(chart);
+    const Bytes bytes = Store(chart);
+    SRGraph loaded;
+    loaded.SetItemValue(5, 4, 1.0, FALSE);
+    loaded.AddComponent(new SRGraphTitle);
+    Load(loaded, bytes);
+    EXPECT_EQ(loaded.GetGroupCount(), 2);
+    EXPECT_EQ(loaded.GetMaxItemCount(), 3);
+    EXPECT_EQ(loaded.GetComponentList().GetCount(), 3);
+    EXPECT_EQ(loaded.FindComponent(1, IDS_SRG_TYPE_TITLE)->GetParentGraph(), &loaded);
 }
 
 TEST(ChartArchive, ComponentsAreFramedAsVersionedObjects) {
@@ -497,7 +515,32 @@ void PutText(Bytes& out, const std::u16string& text) {
         out.push_back(static_cast<BYTE>(c >> 8));
     }
 }
+
+// Every stored field away from its default, and the pattern name set.
+void SetEveryField(SRGraphStyle& style) {
+    style.m_dwChartType = 0x01020304;
+    style.m_dwOptions = 0x11;
+    style.m_dwThird = 0x1000000;
+    style.m_dwSecondary = 0x205;
+    style.m_crSecond = 0xAABBCC;
+    style.m_crThird = 0x112233;
+    style.m_crLine = 0x445566;
+    style.m_dShadeAngle = 45.0;
+    style.m_dSecondLimit = 2.5;
+    style.m_dFirstLimit = 1.5;
+    style.m_dThirdLimit = 3.5;
+    style.m_nLineWidth = 3;
+    style.m_strPictureName = u"sky.bmp";
+    style.m_strShapeName = u"Tag";
+    style.m_strPatternName = u"Bricks";
+    style.m_dwStyle = 0x2021;
+    style.m_crColour = 0x808080;
+    style.m_dPieAngle = 60.0;
+    style.m_dReserved = 0.25;
+    style.m_dRotation = -500.0;
+}
 } // namespace
+
 
 // A style's archive holds its fields in a fixed order that files written elsewhere rely on; the pattern
 // name is not stored.
@@ -519,26 +562,7 @@ TEST(ChartStyle, TheArchiveHoldsTheFieldsInTheirOrder) {
     }
 
     SRGraphStyle style;
-    style.m_dwChartType = 0x01020304;
-    style.m_dwOptions = 0x11;
-    style.m_dwThird = 0x1000000;
-    style.m_dwSecondary = 0x205;
-    style.m_crSecond = 0xAABBCC;
-    style.m_crThird = 0x112233;
-    style.m_crLine = 0x445566;
-    style.m_dShadeAngle = 45.0;
-    style.m_dSecondLimit = 2.5;
-    style.m_dFirstLimit = 1.5;
-    style.m_dThirdLimit = 3.5;
-    style.m_nLineWidth = 3;
-    style.m_strPictureName = u"sky.bmp";
-    style.m_strShapeName = u"Tag";
-    style.m_strPatternName = u"Bricks";
-    style.m_dwStyle = 0x2021;
-    style.m_crColour = 0x808080;
-    style.m_dPieAngle = 60.0;
-    style.m_dReserved = 0.25;
-    style.m_dRotation = -500.0;
+    SetEveryField(style);
     EXPECT_EQ(Store(style), fixture);
 
     CMemFile in(fixture.data(), static_cast<UINT>(fixture.size()));
@@ -559,4 +583,41 @@ TEST(ChartStyle, ANewPictureNameClearsThePictureLoadedBit) {
     style.SetPictureName(u"earth.bmp");
     EXPECT_FALSE(style.HasThird(SRGT_PICTURE_LOADED));
     EXPECT_EQ(style.m_strPictureName, CString(u"earth.bmp"));
+}
+
+// A copy takes every field but the changed flag.
+TEST(ChartStyle, ACopyTakesEveryFieldButTheChangedFlag) {
+    SRGraphStyle source;
+    SetEveryField(source);
+    source.m_bChanged = TRUE;
+    SRGraphStyle copied(source);
+    SRGraphStyle assigned;
+    assigned = source;
+    for (const SRGraphStyle* style : {&copied, &assigned}) {
+        EXPECT_TRUE(style->DrawsAlike(source));
+        EXPECT_FALSE(style->m_bChanged);
+    }
+}
+
+TEST(ChartStyle, ANewStyleHoldsTheDefaults) {
+    const SRGraphStyle style;
+    EXPECT_EQ(style.m_dwStyle, 0x1010u);
+    EXPECT_EQ(style.m_crColour, 0x808000u);
+    EXPECT_EQ(style.m_dwThird, 0u);
+    EXPECT_EQ(style.m_dFirstLimit, 1.0e7);
+    EXPECT_EQ(style.m_dSecondLimit, 1.0e7);
+    EXPECT_EQ(style.m_dThirdLimit, 1.0e7);
+    EXPECT_EQ(style.m_dwChartType, 0x112u);
+    EXPECT_EQ(style.m_dwOptions, 0u);
+    EXPECT_EQ(style.m_dwSecondary, 0x100u);
+    EXPECT_EQ(style.m_crLine, 0u);
+    EXPECT_EQ(style.m_nLineWidth, 1);
+    EXPECT_EQ(style.m_crSecond, 0xFFFFFFu);
+    EXPECT_EQ(style.m_crThird, 0u);
+    EXPECT_EQ(style.m_dShadeAngle, 0.0);
+    EXPECT_EQ(style.m_dPieAngle, 30.0);
+    EXPECT_EQ(style.m_dReserved, 0.0);
+    EXPECT_EQ(style.m_dRotation, 0.0);
+    EXPECT_TRUE(style.m_strShapeName.IsEmpty() && style.m_strPatternName.IsEmpty() &&
+                style.m_strPictureName.IsEmpty());
 }

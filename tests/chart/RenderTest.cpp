@@ -1,6 +1,8 @@
 #include "ChartTestSupport.h"
 
 #include "chart/SRGraphBackground.h"
+#include "chart/SRGraphComponent.h"
+#include "chart/SRGraphDataList.h"
 #include "chart/SRGraphDisplay.h"
 #include "chart/SRGraphFeedback.h"
 #include "chart/SRGraphTitle.h"
@@ -8,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using charttest::Canvas;
+using charttest::CodeOf;
 using charttest::RecordedBoxes;
 
 namespace {
@@ -24,6 +28,13 @@ SRGraphBackground* AddBackground(SRGraph& chart, const RECT& r, COLORREF colour)
     chart.AddComponent(background);
     return background;
 }
+
+// Runs an action while the chart draws it.
+class DrawProbe : public SRGraphComponent {
+public:
+    void Draw() override { action(); }
+    std::function<void()> action;
+};
 } // namespace
 
 TEST(ChartRender, BackgroundFillsItsRectangleOnScreenAndOffScreenAlike) {
@@ -39,6 +50,81 @@ TEST(ChartRender, BackgroundFillsItsRectangleOnScreenAndOffScreenAlike) {
         EXPECT_EQ(canvas.Count(RECT{0, 0, 10, 80}, kRed) + canvas.Count(RECT{60, 0, 100, 80}, kRed), 0);
         EXPECT_FALSE(SRGraph::IsAnyChartDrawing());
     }
+}
+
+// While a chart draws, a group hidden from the draw is missing and no other chart draws.
+TEST(ChartRender, WhileDrawingHiddenGroupsAreMissingAndNoOtherChartDraws) {
+    SRGraph chart;
+    chart.SetItemValue(0, 1, 5.0, FALSE);
+    chart.GetGroup(1, FALSE)->GetStyle().SetOption(SRGO_HIDDEN_GROUP, TRUE);
+    SRGraph other;
+    AddBackground(other, RECT{0, 0, 20, 20}, kRed);
+    Canvas otherCanvas(20, 20);
+    int codeWhileDrawing = 0;
+    auto* probe = new DrawProbe;
+    probe->action = [&] {
+        codeWhileDrawing = CodeOf([&] { chart.GetGroup(1, FALSE); });
+        other.DrawGraph(otherCanvas.DC(), nullptr);
+    };
+    chart.AddComponent(probe);
+    Canvas canvas(40, 40);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(codeWhileDrawing, SRGE_GROUP_RANGE);
+    EXPECT_EQ(otherCanvas.Count(kRed), 0);
+    EXPECT_EQ(CodeOf([&] { chart.GetGroup(1, FALSE); }), -1);
+    other.DrawGraph(otherCanvas.DC(), nullptr);
+    EXPECT_EQ(otherCanvas.Count(kRed), 20 * 20);
+}
+
+// Repainting from the cache copies the last off-screen picture; a drawing area of another size has none, so
+// the components draw into the new one.
+TEST(ChartRender, RepaintFromCacheCopiesTheLastPicture) {
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    SRGraph chart;
+    auto* background = AddBackground(chart, RECT{0, 0, 60, 60}, kRed);
+    Canvas canvas(50, 50);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    background->GetStyle().m_crSecond = kBlue;
+    chart.SetRepaintFromCache(TRUE);
+    Canvas again(50, 50);
+    chart.DrawGraph(again.DC(), nullptr);
+    EXPECT_EQ(again.Count(kRed), 50 * 50);
+    Canvas larger(60, 60);
+    chart.DrawGraph(larger.DC(), nullptr);
+    EXPECT_EQ(larger.Count(kBlue), 60 * 60);
+    EXPECT_FALSE(chart.IsRepaintFromCache());
+}
+
+// After an off-screen draw has been copied, invalidating the chart marks every component changed again.
+TEST(ChartRender, InvalidatingAfterAnOffScreenDrawMarksTheComponentsChanged) {
+    SRGraph chart;
+    auto* background = AddBackground(chart, RECT{0, 0, 20, 20}, kRed);
+    Canvas canvas(20, 20);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_FALSE(background->IsChanged());
+    chart.SetAnnotationKey(2);
+    EXPECT_TRUE(background->IsChanged());
+}
+
+// Banded printing draws the page band by band, each band of 128 rows shifted into place, and puts the
+// drawing flags back.
+TEST(ChartRender, BandedPrintingDrawsThePageBandByBand) {
+    SRGraph chart;
+    AddBackground(chart, RECT{0, 150, 100, 300}, kRed);
+    CDC printer;
+    printer.Attach(::CreateDCW(u"PDF", u"Test", nullptr, nullptr));
+    printer.m_bPrinting = TRUE;
+    chart.SetBandedPrinting(TRUE);
+    chart.DrawGraph(&printer, nullptr);
+    EXPECT_NE(printer.GetPixel(50, 100), kRed);
+    EXPECT_NE(printer.GetPixel(50, 140), kRed);
+    EXPECT_EQ(printer.GetPixel(50, 200), kRed);
+    EXPECT_EQ(printer.GetPixel(50, 290), kRed);
+    EXPECT_NE(printer.GetPixel(150, 200), kRed);
+    EXPECT_FALSE(chart.IsFixedRectSet());
+    EXPECT_TRUE(chart.IsOffscreen());
+    EXPECT_TRUE(chart.IsFeedbackLogging());
+    ::DeleteDC(printer.Detach());
 }
 
 TEST(ChartRender, PercentPlacementFollowsTheDrawingArea) {

@@ -128,6 +128,31 @@ TEST(ChartShapes, TheStockDiamondHasACornerEachWay) {
     }
 }
 
+// The chart builds a stock shape by name once and keeps it, turned as last asked; a name not in the stock
+// table gives the square.
+TEST(ChartShapes, TheChartBuildsStockShapesByNameOnce) {
+    SRGraph chart;
+    const RECT box{0, 0, 100, 100};
+    for (const auto& [name, type] : {std::pair{u"_OC_STOCK_SHAPE_TRIANGLE", 2}, std::pair{u"_OC_STOCK_SHAPE_HEXAGON", 4},
+                                     std::pair{u"_OC_STOCK_SHAPE_NOPE", 0}}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        SRGCompiledPolygon* shape = nullptr;
+        ASSERT_TRUE(chart.GetShape(name, nullptr, shape, 0.0));
+        std::unique_ptr<SRGCompiledPolygon> stock(SRGCompiledPolygon::CreateStockShape(type));
+        ASSERT_EQ(shape->GetPointCount(), stock->GetPointCount());
+        const POINT* fitted = shape->FitToRect(box);
+        const POINT* expected = stock->FitToRect(box);
+        for (int i = 0; i < stock->GetPointCount(); ++i) {
+            EXPECT_EQ(fitted[i].x, expected[i].x) << i;
+            EXPECT_EQ(fitted[i].y, expected[i].y) << i;
+        }
+        SRGCompiledPolygon* again = nullptr;
+        ASSERT_TRUE(chart.GetShape(name, nullptr, again, 30.0));
+        EXPECT_EQ(again, shape);
+        EXPECT_EQ(again->GetAngle(), 30.0);
+    }
+}
+
 TEST(ChartShapes, SymbolAndLineEndResources) {
     const struct {
         const char16_t* name;
