@@ -39,6 +39,7 @@ TEST(RangeRounding, LinearRangesWidenAndRoundOutToReadableMultiples) {
         {1234.0, 5678.0, 1.0, 1000.0, 6000.0}, // 3000 and 2000 tie at 6000; the later factor wins
         {-11.3, -1.2, 1.0, -12.0, -1.0},   // negative ranges round away from the data too
         {5.0, 5.0, 1.1, 5.0, 5.0},         // no span: left as it is
+        {0.0, 100.05, 1.0, 0.0, 100.05},   // a multiple within 0.1 % of the span inside: the end stays
     };
     for (const auto& c : cases) {
         CScale range = Range(c.low, c.high);
