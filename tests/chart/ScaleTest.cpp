@@ -1,6 +1,7 @@
 #include "ChartTestSupport.h"
 
 #include "chart/CScale.h"
+#include "chart/ChartResourceIds.h"
 #include "chart/RangeRounding.h"
 #include "chart/SRGAxisManager.h"
 #include "chart/SRGDateScale.h"
@@ -333,6 +334,9 @@ TEST(LogScale, NamesTheDecadesAndRefusesRangesNotAboveZero) {
         {1.0, 1000.0, u"1 10 100 1000 ", 24}, // 2 to 9 in each of the three decades
         {1.0, 10.0, u"1 2 3 4 5 6 7 8 9 10 ", 0},
         {8.0, 200.0, u"10 100 200 ", 10},     // 8 and 9, then 20 to 90: 8 is too near 10 to be named
+        // Under 16 steps the step stays at a decade's unit past 10; under 3 units it is a tenth of one.
+        {2.0, 12.0, u"2 3 4 5 6 7 8 9 10 11 12 ", 0},
+        {1.5, 3.0, u"1.5 1.6 1.7 1.8 1.9 2 2.1 2.2 2.3 2.4 2.5 2.6 2.7 2.8 2.9 3 ", 0},
     };
     SRGraph chart;
     Canvas canvas(100, 400);
@@ -496,4 +500,126 @@ TEST(AxisManager, TheLabelSideAndOffsetFollowTheTicks) {
     EXPECT_EQ(manager->GetRequiredWidth(), scale->GetBlockRect().Width() + 8);
     EXPECT_EQ(manager->GetRequiredHeight(), scale->GetBlockRect().Height() + 8);
     manager->EndDraw();
+}
+
+// A new scale runs up from its minimum, with the block's angle unset (-500); the decimal and index scales
+// let labels overlap, the log and date scales avoid it. The archive keeps the line, the range, the step, the
+// side and the format, and the index scale's edge flag.
+TEST(Scales, NewScalesAndTheirArchive) {
+    const struct {
+        SRGDecimalScale* scale;
+        UINT type;
+        BOOL avoidOverlap;
+    } kinds[] = {{new SRGDecimalScale, IDS_SRG_TYPE_DECIMAL_SCALE, FALSE},
+                 {new SRGLogScale, IDS_SRG_TYPE_DECIMAL_SCALE, TRUE},
+                 {new SRGDateScale, IDS_SRG_TYPE_DATE_SCALE, TRUE},
+                 {new SRGIndexScale, IDS_SRG_TYPE_INDEX_SCALE, FALSE},
+                 {new SRGGroupScale, IDS_SRG_TYPE_GROUP_SCALE, FALSE}};
+    SRGraph chart;
+    for (const auto& k : kinds) {
+        EXPECT_TRUE(k.scale->IsAscending()) << k.type;
+        EXPECT_EQ(k.scale->GetStyle().m_dRotation, -500.0) << k.type;
+        EXPECT_EQ(k.scale->GetAvoidOverlap(), k.avoidOverlap) << k.type;
+        EXPECT_EQ(k.scale->GetComponentType(), k.type);
+        chart.AddComponent(k.scale);
+    }
+    SRGDecimalScale* decimal = kinds[0].scale;
+    decimal->SetDescending();
+    decimal->SetStartPoint(1, 2);
+    decimal->SetEndPoint(3, 4);
+    decimal->SetMinimum(-5.0);
+    decimal->SetMaximum(6.5);
+    decimal->SetStep(0.5);
+    decimal->SetLabelSide(1);
+    decimal->SetFormat(u"%.2f");
+    static_cast<SRGIndexScale*>(kinds[3].scale)->SetEdgeLabels(TRUE);
+
+    SRGraph loaded;
+    charttest::CopyThroughArchive(chart, loaded);
+    auto* copy = dynamic_cast<SRGDecimalScale*>(loaded.FindComponent(0, IDS_SRG_TYPE_DECIMAL_SCALE));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsAscending());
+    EXPECT_EQ(copy->GetStartPoint().x, 1);
+    EXPECT_EQ(copy->GetStartPoint().y, 2);
+    EXPECT_EQ(copy->GetEndPoint().x, 3);
+    EXPECT_EQ(copy->GetEndPoint().y, 4);
+    EXPECT_EQ(copy->GetMinimum(), -5.0);
+    EXPECT_EQ(copy->GetMaximum(), 6.5);
+    EXPECT_EQ(copy->GetStep(), 0.5);
+    EXPECT_EQ(copy->GetLabelSide(), 1);
+    EXPECT_EQ(copy->GetFormat(), CString(u"%.2f"));
+    auto* index = dynamic_cast<SRGIndexScale*>(loaded.FindComponent(0, IDS_SRG_TYPE_INDEX_SCALE));
+    ASSERT_NE(index, nullptr);
+    EXPECT_TRUE(index->GetEdgeLabels());
+}
+
+// The labels turn to the line and stand on the side the label side names (their anchor side the other way);
+// with the block's own-angle bit the block's angle and anchor side hold instead. Outside the chart's drawing
+// a scale builds no labels.
+TEST(DecimalScale, LabelsTurnToTheLineOnTheirSide) {
+    SRGraph chart;
+    Canvas canvas(300, 100);
+    auto* scale = new SRGDecimalScale;
+    chart.AddComponent(scale);
+    scale->SetStartPoint(50, 50);
+    scale->SetEndPoint(250, 50);
+    scale->SetMinimum(0.0);
+    scale->SetMaximum(10.0);
+    scale->SetStep(5.0);
+    scale->BeginDraw(canvas.DC(), nullptr);
+    scale->EndDraw();
+    scale->BuildLabels();
+    EXPECT_EQ(scale->GetCount(), 0);
+    scale->BeginDraw(canvas.DC(), nullptr);
+    const struct {
+        int side;
+        bool own;
+        int anchorSide;
+    } cases[] = {{0, false, SRGL_LEFT}, {1, false, SRGL_RIGHT}, {0, true, SRGL_BELOW}};
+    for (const auto& c : cases) {
+        scale->SetLabelSide(c.side);
+        scale->GetStyle().m_dwOptions = c.own ? 0x80000000 : 0;
+        scale->GetStyle().m_dRotation = 30.0;
+        scale->SetSide(SRGL_BELOW);
+        scale->BuildLabels();
+        ASSERT_EQ(scale->GetCount(), 3) << c.side;
+        EXPECT_EQ(scale->GetLabel(1)->GetSide(), c.anchorSide) << c.side << c.own;
+        // A level line's labels stand upright (a quarter turn from the line, on the way round from 0).
+        EXPECT_NEAR(scale->GetLabel(1)->GetAngleDegrees(), c.own ? 30.0 : 90.0, 1e-4) << c.side << c.own;
+    }
+    scale->EndDraw();
+}
+
+// A plain step that lands on the maximum labels it once; a calendar step starts at midnight of the first
+// day and keeps its day of the month, or the month's last day where the month is shorter.
+TEST(DateScale, TheFarEndIsLabelledOnceAndMonthsKeepTheirDay) {
+    const struct {
+        COleDateTime start;
+        double span, step;
+        const char16_t* texts;
+    } cases[] = {
+        {COleDateTime(2024, 3, 1, 0, 0, 0), 3.0, 1.0, u"03-01 00 03-02 00 03-03 00 03-04 00 "},
+        {COleDateTime(2020, 1, 15, 12, 0, 0), 200.0, 90.0, u"01-15 00 04-15 00 07-15 00 08-02 12 "},
+        {COleDateTime(2021, 1, 31, 0, 0, 0), 100.0, 30.0, u"01-31 00 02-28 00 03-31 00 04-30 00 05-11 00 "},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        Canvas canvas(100, 400);
+        auto* scale = new SRGDateScale;
+        chart.AddComponent(scale);
+        scale->BeginDraw(canvas.DC(), nullptr);
+        scale->SetStartPoint(50, 350);
+        scale->SetEndPoint(50, 50);
+        scale->SetMinimum(c.start.m_dt);
+        scale->SetMaximum(c.start.m_dt + c.span);
+        scale->SetStep(c.step);
+        scale->SetFormat(u"%m-%d %H");
+        scale->BuildLabels();
+        scale->EndDraw();
+        std::u16string texts;
+        for (int i = 0; i < scale->GetCount(); ++i) {
+            texts += scale->GetLabel(i)->GetText(1).str() + u" ";
+        }
+        EXPECT_EQ(texts, c.texts);
+    }
 }
