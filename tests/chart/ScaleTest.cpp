@@ -623,3 +623,43 @@ TEST(DateScale, TheFarEndIsLabelledOnceAndMonthsKeepTheirDay) {
         EXPECT_EQ(texts, c.texts);
     }
 }
+
+// An index scale names its scope's items by their annotations in the scope's first group, each centred in
+// its slot; a group scale names the groups.
+TEST(IndexScale, ItemsAreNamedFromTheScopesFirstGroupAndGroupsByTheirOwnNames) {
+    SRGraph chart;
+    for (int g = 0; g < 2; ++g) {
+        for (int i = 0; i < 4; ++i) {
+            chart.SetItemValue(i, g, 1.0, FALSE);
+            chart.SetItemAnnotation(i, g, CString(g ? u"b" : u"a") + CString(std::u16string(1, u'0' + i)));
+        }
+        chart.SetGroupAnnotation(g, g ? u"second" : u"first", FALSE);
+    }
+    Canvas canvas(500, 100);
+    auto* items = new SRGIndexScale;
+    chart.AddComponent(items);
+    items->SetScope(1, 3, 1, 1);
+    items->BeginDraw(canvas.DC(), nullptr);
+    items->SetStartPoint(50, 50);
+    items->SetEndPoint(350, 50);
+    items->BuildLabels();
+    items->EndDraw();
+    ASSERT_EQ(items->GetCount(), 3);
+    const int offset = items->GetLabelOffset().x;
+    const char16_t* names[] = {u"b1", u"b2", u"b3"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(items->GetLabel(k)->GetText(1), CString(names[k]));
+        EXPECT_EQ(items->GetLabel(k)->GetAnchorPoint().x, 100 + 100 * k + offset) << k;
+    }
+
+    auto* groups = new SRGGroupScale;
+    chart.AddComponent(groups);
+    groups->BeginDraw(canvas.DC(), nullptr);
+    groups->SetStartPoint(50, 50);
+    groups->SetEndPoint(350, 50);
+    groups->BuildLabels();
+    groups->EndDraw();
+    ASSERT_EQ(groups->GetCount(), 2);
+    EXPECT_EQ(groups->GetLabel(0)->GetText(1), CString(u"first"));
+    EXPECT_EQ(groups->GetLabel(1)->GetText(1), CString(u"second"));
+}
