@@ -337,6 +337,9 @@ TEST(LogScale, NamesTheDecadesAndRefusesRangesNotAboveZero) {
         // Under 16 steps the step stays at a decade's unit past 10; under 3 units it is a tenth of one.
         {2.0, 12.0, u"2 3 4 5 6 7 8 9 10 11 12 ", 0},
         {1.5, 3.0, u"1.5 1.6 1.7 1.8 1.9 2 2.1 2.2 2.3 2.4 2.5 2.6 2.7 2.8 2.9 3 ", 0},
+        // A tenth of the decade as the step and a minimum past its tenth unit: no tick of the decade below.
+        {20.0, 40.0, u"20 30 40 ", 0},
+        {0.2, 0.45, u"0.2 0.3 0.45 ", 0},
     };
     SRGraph chart;
     Canvas canvas(100, 400);
@@ -354,6 +357,10 @@ TEST(LogScale, NamesTheDecadesAndRefusesRangesNotAboveZero) {
         }
         EXPECT_EQ(named, c.named);
         EXPECT_EQ(unnamed, c.unnamed);
+        for (int i = 0; i < scale->GetCount(); ++i) {
+            const int y = scale->GetLabel(i)->GetAnchorPoint().y - scale->GetLabelOffset().y;
+            EXPECT_TRUE(y >= 50 && y <= 350) << "a label off the line at " << y;
+        }
         EXPECT_EQ(scale->GetLabel(scale->GetCount() - 1)->GetAnchorPoint().y, 50 + scale->GetLabelOffset().y);
     }
 
