@@ -872,3 +872,20 @@ TEST(DisplayPipeline, TheWatchersBeforeADisplayDrawOverItsPlot) {
         EXPECT_GT(canvas.Count(kLimitColour), 0);
     }
 }
+
+// Ranges resolved ahead of a draw (by a compound display or an axis) serve that draw; they are prepared once
+// per pass, and the next pass prepares them afresh.
+TEST(DisplayPipeline, TheScopeIsResolvedOncePerPass) {
+    PreparedDisplay p(1, {{2, 3, 4}});
+    p.display->BeginDraw(p.canvas.DC(), nullptr);
+    p.display->ResolveScope();
+    p.display->EndDraw();
+    const double before = p.display->GetValueRange().m_dMax;
+    p.chart.SetItemValue(0, 0, 500.0, FALSE);
+    p.display->ResolveScope();
+    EXPECT_EQ(p.display->GetValueRange().m_dMax, before);
+    p.chart.DrawGraph(p.canvas.DC(), nullptr);
+    EXPECT_EQ(p.display->GetValueRange().m_dMax, before) << "the draw takes the ranges resolved for it";
+    p.display->ResolveScope();
+    EXPECT_GE(p.display->GetValueRange().m_dMax, 500.0);
+}
