@@ -255,6 +255,15 @@ TEST(DisplayPipeline, DateAxesAndVectorChartsTakeNoMargin) {
         EXPECT_EQ(display.GetValueMarginFactor(), c.value) << c.axis << " " << c.graph;
         EXPECT_EQ(display.GetXMarginFactor(), c.x) << c.axis << " " << c.graph;
     }
+    // A date scale object counts as a date axis whatever the axis style.
+    SRGraphDisplay display;
+    display.GetStyle().SetAxisStyle(1);
+    display.GetStyle().SetGraphStyle(1);
+    display.SetYScale(new SRGDateScale);
+    EXPECT_EQ(display.GetValueMarginFactor(), 1.0);
+    EXPECT_EQ(display.GetXMarginFactor(), 1.1);
+    display.SetXScale(new SRGDateScale);
+    EXPECT_EQ(display.GetXMarginFactor(), 1.0);
 }
 
 // Scales that take the whole plot for their labels, leaving it less than 2 pixels wide.

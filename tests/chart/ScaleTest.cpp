@@ -603,11 +603,13 @@ TEST(DateScale, TheFarEndIsLabelledOnceAndMonthsKeepTheirDay) {
     const struct {
         COleDateTime start;
         double span, step;
+        bool descending;
         const char16_t* texts;
     } cases[] = {
-        {COleDateTime(2024, 3, 1, 0, 0, 0), 3.0, 1.0, u"03-01 00 03-02 00 03-03 00 03-04 00 "},
-        {COleDateTime(2020, 1, 15, 12, 0, 0), 200.0, 90.0, u"01-15 00 04-15 00 07-15 00 08-02 12 "},
-        {COleDateTime(2021, 1, 31, 0, 0, 0), 100.0, 30.0, u"01-31 00 02-28 00 03-31 00 04-30 00 05-11 00 "},
+        {COleDateTime(2024, 3, 1, 0, 0, 0), 3.0, 1.0, false, u"03-01 00 03-02 00 03-03 00 03-04 00 "},
+        {COleDateTime(2020, 1, 15, 12, 0, 0), 200.0, 90.0, false, u"01-15 00 04-15 00 07-15 00 08-02 12 "},
+        {COleDateTime(2021, 1, 31, 0, 0, 0), 100.0, 30.0, false, u"01-31 00 02-28 00 03-31 00 04-30 00 05-11 00 "},
+        {COleDateTime(2021, 1, 31, 0, 0, 0), 100.0, 30.0, true, u"05-11 00 04-11 00 03-11 00 02-11 00 01-31 00 "},
     };
     for (const auto& c : cases) {
         SRGraph chart;
@@ -621,6 +623,9 @@ TEST(DateScale, TheFarEndIsLabelledOnceAndMonthsKeepTheirDay) {
         scale->SetMaximum(c.start.m_dt + c.span);
         scale->SetStep(c.step);
         scale->SetFormat(u"%m-%d %H");
+        if (c.descending) {
+            scale->SetDescending();
+        }
         scale->BuildLabels();
         scale->EndDraw();
         std::u16string texts;
