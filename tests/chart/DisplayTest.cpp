@@ -738,6 +738,22 @@ TEST(DisplayPipeline, BothRangesAreRoundedAndTheXYStylesShareThemWithTheirAxes) 
         }
     }
 
+    // Fixed ranges are not widened: on a logarithmic axis they round outward to one digit.
+    PreparedDisplay fixed(20, data);
+    fixed.display->GetStyle().SetOption(SRGO_FIXED_RANGES | SRGO_LOG_VALUE_AXIS, TRUE);
+    fixed.display->GetStyle().SetThird(SRGT_LOG_X_AXIS, TRUE);
+    fixed.display->SetFixedMinimum(3.5);
+    fixed.display->SetFixedMaximum(750.0);
+    fixed.display->SetFixedXMinimum(3.5);
+    fixed.display->SetFixedXMaximum(75.0);
+    fixed.display->BeginDraw(fixed.canvas.DC(), nullptr);
+    fixed.display->ResolveScope();
+    fixed.display->EndDraw();
+    EXPECT_DOUBLE_EQ(fixed.display->GetValueRange().m_dMin, 3.0);
+    EXPECT_DOUBLE_EQ(fixed.display->GetValueRange().m_dMax, 800.0);
+    EXPECT_DOUBLE_EQ(fixed.display->GetXRange().m_dMin, 3.0);
+    EXPECT_DOUBLE_EQ(fixed.display->GetXRange().m_dMax, 80.0);
+
     PreparedDisplay drawn(32, data);
     drawn.chart.DrawGraph(drawn.canvas.DC(), nullptr);
     EXPECT_EQ(drawn.display->GetDrawnValueRange().m_dMax, 900.0);
