@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -674,4 +675,29 @@ TEST(IndexScale, ItemsAreNamedFromTheScopesFirstGroupAndGroupsByTheirOwnNames) {
     ASSERT_EQ(groups->GetCount(), 2);
     EXPECT_EQ(groups->GetLabel(0)->GetText(1), CString(u"first"));
     EXPECT_EQ(groups->GetLabel(1)->GetText(1), CString(u"second"));
+}
+
+// A group scale counts the labels that fit along its whole line, not the line less half a slot at each end
+// as the index scale does: 20 groups on ten and a half text bands take every second group.
+TEST(IndexScale, AGroupScaleFitsItsLabelsToTheWholeLine) {
+    SRGraph chart;
+    for (int g = 0; g < 20; ++g) {
+        chart.SetItemValue(0, g, 1.0, FALSE);
+    }
+    Canvas canvas(2000, 100);
+    auto* groups = new SRGGroupScale;
+    chart.AddComponent(groups);
+    groups->BeginDraw(canvas.DC(), nullptr);
+    groups->SetStartPoint(0, 50);
+    groups->SetEndPoint(1000, 50);
+    groups->BuildLabels();
+    LOGFONTW font{};
+    ASSERT_NE(groups->GetTitleFont(), nullptr);
+    groups->GetTitleFont()->GetLogFont(&font);
+    const int band = std::abs(font.lfHeight * 6 / 5);
+    ASSERT_GT(band, 0);
+    groups->SetEndPoint(band * 21 / 2, 50);
+    groups->BuildLabels();
+    groups->EndDraw();
+    EXPECT_EQ(groups->GetCount(), 10);
 }
