@@ -1,15 +1,20 @@
-// The display pipeline: which routines the style words select, the ranges it prepares, and the polar
-// chart's options.
+// The display pipeline: which routines the style words select, the ranges it prepares, the polar chart's
+// options, and the display's template line and archive.
 #include "ChartTestSupport.h"
 
+#include "chart/ChartResourceIds.h"
+#include "chart/SRGDataWatcher.h"
 #include "chart/SRGraphDataList.h"
 #include "chart/SRGDateScale.h"
 #include "chart/SRGLogScale.h"
 #include "chart/SRGraphDisplay.h"
+#include "chart/TemplateText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -250,6 +255,117 @@ TEST(DisplayPipeline, DateAxesAndVectorChartsTakeNoMargin) {
         EXPECT_EQ(display.GetValueMarginFactor(), c.value) << c.axis << " " << c.graph;
         EXPECT_EQ(display.GetXMarginFactor(), c.x) << c.axis << " " << c.graph;
     }
+    // A date scale object counts as a date axis whatever the axis style.
+    SRGraphDisplay display;
+    display.GetStyle().SetAxisStyle(1);
+    display.GetStyle().SetGraphStyle(1);
+    display.SetYScale(new SRGDateScale);
+    EXPECT_EQ(display.GetValueMarginFactor(), 1.0);
+    EXPECT_EQ(display.GetXMarginFactor(), 1.1);
+    display.SetXScale(new SRGDateScale);
+    EXPECT_EQ(display.GetXMarginFactor(), 1.0);
+}
+
+// Scales that take the whole plot for their labels, leaving it less than 2 pixels wide.
+class CrowdingDisplay : public RecordingDisplay {
+public:
+    void DrawScales() override {
+        RecordingDisplay::DrawScales();
+        m_rectDisplay.right = m_rectDisplay.left + 1;
+    }
+};
+
+// A display draws only in the chart's drawing pass (not in a measuring one) and only on a plot of at least
+// 2 by 2 pixels; when its scales leave less, the draw ends there and records no drawn ranges.
+TEST(DisplayPipeline, NoDrawWithoutTheMarkOrARoomyPlot) {
+    ColumnChart f(32);
+    Canvas canvas(200, 200);
+    f.display->SetDrawnMark(0);
+    f.display->DrawComponent(canvas.DC(), nullptr);
+    EXPECT_EQ(f.display->ran, "");
+    f.display->SetDrawnMark(1);
+    f.display->DrawComponent(canvas.DC(), nullptr);
+    EXPECT_EQ(f.display->ran, "scales axes data ");
+
+    ColumnChart narrow(32);
+    narrow.display->SetDisplayRect(10, 10, 11, 150, TRUE);
+    narrow.Draw();
+    EXPECT_EQ(narrow.display->ran, "");
+    EXPECT_FALSE(narrow.display->GetDrawnValueRange().IsUnset()) << "the ranges prepared are still recorded";
+
+    SRGraph chart;
+    for (int i = 0; i < 4; ++i) {
+        chart.SetItemValue(i, 0, 50.0 + 5.0 * i, FALSE);
+    }
+    auto* crowded = new CrowdingDisplay;
+    crowded->SetRect(0, 0, 200, 200);
+    crowded->GetStyle().SetGraphStyle(32);
+    crowded->GetStyle().SetAxisStyle(1);
+    chart.AddComponent(crowded);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(crowded->ran, "scales ");
+    EXPECT_TRUE(crowded->GetDrawnValueRange().IsUnset());
+    EXPECT_TRUE(crowded->GetDrawnXRange().IsUnset());
+}
+
+// An explicit rectangle sets the option that keeps it; a plain one clears it, so that the next draw lays
+// the plot out again.
+TEST(DisplayPipeline, AnExplicitRectangleIsKeptAndAPlainOneLaidOutAgain) {
+    ColumnChart f;
+    f.display->SetDisplayRect(20, 30, 120, 130, TRUE);
+    EXPECT_TRUE(f.display->GetStyle().HasOption(SRGO_EXPLICIT_RECT));
+    f.Draw();
+    EXPECT_EQ(f.display->GetDisplayRect(), CRect(20, 30, 120, 130));
+    f.display->SetDisplayRect(20, 30, 120, 130, FALSE);
+    EXPECT_FALSE(f.display->GetStyle().HasOption(SRGO_EXPLICIT_RECT));
+    f.Draw();
+    EXPECT_NE(f.display->GetDisplayRect(), CRect(20, 30, 120, 130));
+}
+
+// A printer's font has the printer's size: the first screen draw after printing builds the title font anew;
+// screen draws after that keep it.
+TEST(DisplayPipeline, TheFirstScreenDrawAfterPrintingRebuildsTheFont) {
+    struct FontCounting : SRGraphDisplay {
+        void CreateTitleFont() override {
+            ++built;
+            SRGraphDisplay::CreateTitleFont();
+        }
+        int built = 0;
+    };
+    SRGraph chart;
+    chart.SetItemValue(0, 0, 5.0, FALSE);
+    auto* display = new FontCounting;
+    display->SetRect(0, 0, 100, 100);
+    display->GetStyle().SetGraphStyle(3);
+    chart.AddComponent(display);
+    Canvas canvas(100, 100);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    const int screen = display->built;
+    canvas.DC()->m_bPrinting = TRUE;
+    chart.DrawGraph(canvas.DC(), nullptr);
+    canvas.DC()->m_bPrinting = FALSE;
+    const int printed = display->built;
+    EXPECT_GT(printed, screen);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_GT(display->built, printed);
+    const int rebuilt = display->built;
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(display->built, rebuilt);
+}
+
+// Deleting the scale objects marks the display changed, so that its title font and labels are rebuilt.
+TEST(DisplayPipeline, DeletingTheScaleObjectsMarksTheDisplayChanged) {
+    ColumnChart f;
+    f.Draw();
+    ASSERT_NE(f.display->GetYScale(), nullptr);
+    EXPECT_FALSE(f.display->IsChanged());
+    EXPECT_FALSE(f.display->GetValueTickList().IsEmpty());
+    f.display->DeleteScaleObjects();
+    EXPECT_EQ(f.display->GetXScale(), nullptr);
+    EXPECT_EQ(f.display->GetYScale(), nullptr);
+    EXPECT_TRUE(f.display->GetValueTickList().IsEmpty());
+    EXPECT_TRUE(f.display->IsChanged());
 }
 
 // A changed style (here the logarithmic flag) has the next draw build its scale objects anew.
@@ -576,4 +692,225 @@ TEST(DataRanges, HighLowChartsWidenByTheItemsOwnRanges) {
         EXPECT_EQ(range.m_dMin, 4.0) << graph;
         EXPECT_EQ(range.m_dMax, 9.0) << graph;
     }
+}
+// Both ranges take their margin and round outward; the XY styles share them with their axes, which a draw
+// records and then empties again when it derived them. Only the styles 32 to 34 keep their X axis linear
+// under the logarithmic option; the others take it logarithmic too.
+TEST(DisplayPipeline, BothRangesAreRoundedAndTheXYStylesShareThemWithTheirAxes) {
+    const std::vector<std::vector<double>> data = {{3, 10, 97, 800}, {5, 30, 7, 2}};
+    const struct {
+        int graph;
+        DWORD options;
+        double valueMin, valueMax, xMin, xMax;
+        bool axisRanged;
+    } cases[] = {
+        {32, 0, 0, 900, 0, 105, true},
+        {32, SRGO_LOG_VALUE_AXIS, 1, 1000, 0, 105, true},
+        {20, SRGO_LOG_VALUE_AXIS, 1, 1000, 1, 100, true},
+        {3, 0, 0, 900, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.graph) + ", options " + std::to_string(c.options));
+        PreparedDisplay p(c.graph, data);
+        p.display->GetStyle().SetOption(c.options, TRUE);
+        // Axis ranges left from before are kept by the XY styles only.
+        CScale stale;
+        stale.Include(-7.0);
+        stale.Include(7.0);
+        if (!c.axisRanged) {
+            p.display->SetValueAxisRange(stale);
+            p.display->SetXAxisRange(stale);
+        }
+        p.display->BeginDraw(p.canvas.DC(), nullptr);
+        p.display->ResolveScope();
+        p.display->EndDraw();
+        const CScale value = p.display->GetValueRange(), x = p.display->GetXRange();
+        EXPECT_DOUBLE_EQ(value.m_dMin, c.valueMin);
+        EXPECT_DOUBLE_EQ(value.m_dMax, c.valueMax);
+        EXPECT_DOUBLE_EQ(x.m_dMin, c.xMin);
+        EXPECT_DOUBLE_EQ(x.m_dMax, c.xMax);
+        const CScale valueAxis = p.display->GetValueAxisRange(), xAxis = p.display->GetXAxisRange();
+        EXPECT_EQ(valueAxis.IsUnset(), !c.axisRanged);
+        EXPECT_EQ(xAxis.IsUnset(), !c.axisRanged);
+        if (c.axisRanged) {
+            EXPECT_EQ(valueAxis.m_dMax, c.valueMax);
+            EXPECT_EQ(xAxis.m_dMax, c.xMax);
+        }
+    }
+
+    // Fixed ranges are not widened: on a logarithmic axis they round outward to one digit.
+    PreparedDisplay fixed(20, data);
+    fixed.display->GetStyle().SetOption(SRGO_FIXED_RANGES | SRGO_LOG_VALUE_AXIS, TRUE);
+    fixed.display->GetStyle().SetThird(SRGT_LOG_X_AXIS, TRUE);
+    fixed.display->SetFixedMinimum(3.5);
+    fixed.display->SetFixedMaximum(750.0);
+    fixed.display->SetFixedXMinimum(3.5);
+    fixed.display->SetFixedXMaximum(75.0);
+    fixed.display->BeginDraw(fixed.canvas.DC(), nullptr);
+    fixed.display->ResolveScope();
+    fixed.display->EndDraw();
+    EXPECT_DOUBLE_EQ(fixed.display->GetValueRange().m_dMin, 3.0);
+    EXPECT_DOUBLE_EQ(fixed.display->GetValueRange().m_dMax, 800.0);
+    EXPECT_DOUBLE_EQ(fixed.display->GetXRange().m_dMin, 3.0);
+    EXPECT_DOUBLE_EQ(fixed.display->GetXRange().m_dMax, 80.0);
+
+    PreparedDisplay drawn(32, data);
+    drawn.chart.DrawGraph(drawn.canvas.DC(), nullptr);
+    EXPECT_EQ(drawn.display->GetDrawnValueRange().m_dMax, 900.0);
+    EXPECT_EQ(drawn.display->GetDrawnXRange().m_dMax, 105.0);
+    EXPECT_TRUE(drawn.display->GetValueAxisRange().IsUnset());
+    EXPECT_TRUE(drawn.display->GetXAxisRange().IsUnset());
+}
+
+// The template line "data ..." ends in the axis style, the graph style, the label options (4: the category
+// style not kept, 1 and 2: the category and value labels pushed aside) and the logarithmic flag; reading one
+// sets those words and marks the style changed, and a line short of the four numbers is refused.
+TEST(DisplayPersistence, TheTemplateLineCarriesTheStyleWords) {
+    SRGraph chart;
+    auto* display = new SRGraphDisplay;
+    display->SetRect(1, 2, 3, 4);
+    display->GetStyle().SetAxisStyle(15);
+    display->GetStyle().SetGraphStyle(33);
+    display->GetStyle().SetOption(SRGO_CATEGORY_LABELS_PUSH, TRUE);
+    display->GetStyle().SetLogarithmic(TRUE);
+    chart.AddComponent(display);
+    SRGStringTemplateWriter writer;
+    chart.WriteTemplate(writer);
+    const std::string line = writer.Bytes();
+    ASSERT_EQ(line.substr(0, 5), "data ");
+    const std::string written = " 15 33 5 1\r\n";
+    ASSERT_EQ(line.substr(line.size() - written.size()), written) << line;
+
+    const std::string head = line.substr(0, line.size() - written.size());
+    const std::string read = head + " 4 9 2 0\r\n";
+    SRGraph loaded;
+    charttest::RecordedBoxes boxes;
+    loaded.LoadTemplateText(reinterpret_cast<const BYTE*>(read.data()), read.size());
+    EXPECT_TRUE(boxes.texts.empty());
+    auto* copy = dynamic_cast<SRGraphDisplay*>(loaded.FindComponent(0, IDS_SRG_TYPE_DISPLAY));
+    ASSERT_NE(copy, nullptr);
+    const SRGraphStyle& style = copy->GetStyle();
+    EXPECT_EQ(style.GetAxisStyle(), 4);
+    EXPECT_EQ(style.GetGraphStyle(), 9);
+    EXPECT_TRUE(style.HasOption(SRGO_VALUE_LABELS_PUSH));
+    EXPECT_FALSE(style.HasOption(SRGO_CATEGORY_LABELS_PUSH));
+    EXPECT_TRUE(style.HasThird(SRGT_KEEP_CATEGORY_STYLE));
+    EXPECT_FALSE(style.HasOption(SRGO_LOG_VALUE_AXIS));
+    EXPECT_TRUE(style.m_bChanged);
+
+    const std::string cut = head + " 4 9 2\r\n";
+    SRGraph refused;
+    charttest::RecordedBoxes refusal;
+    refused.LoadTemplateText(reinterpret_cast<const BYTE*>(cut.data()), cut.size());
+    EXPECT_EQ(refused.GetComponentList().GetCount(), 0);
+    EXPECT_FALSE(refusal.texts.empty());
+}
+
+// The archive keeps the fixed bounds (value maximum and minimum, then X maximum and minimum) and the
+// display rectangle, in that order, after the title's part.
+TEST(DisplayPersistence, TheArchiveEndsInTheFixedBoundsAndTheRectangle) {
+    SRGraphDisplay display;
+    display.SetFixedMaximum(10.5);
+    display.SetFixedMinimum(-2.0);
+    display.SetFixedXMaximum(7.25);
+    display.SetFixedXMinimum(1.0);
+    display.SetDisplayRect(11, 22, 133, 144, TRUE);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        display.Serialize(ar);
+        ar.Close();
+    }
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    ASSERT_GE(bytes.size(), 48u);
+    const BYTE* tail = bytes.data() + bytes.size() - 48;
+    double bounds[4];
+    std::memcpy(bounds, tail, sizeof bounds);
+    EXPECT_EQ(std::vector<double>(bounds, bounds + 4), (std::vector<double>{10.5, -2.0, 7.25, 1.0}));
+    int32_t rect[4];
+    std::memcpy(rect, tail + 32, sizeof rect);
+    EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), (std::vector<int32_t>{11, 22, 133, 144}));
+
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    SRGraphDisplay copy;
+    copy.Serialize(in);
+    EXPECT_EQ(copy.GetFixedMaximum(), 10.5);
+    EXPECT_EQ(copy.GetFixedXMinimum(), 1.0);
+    EXPECT_EQ(copy.GetDisplayRect(), CRect(11, 22, 133, 144));
+}
+
+// Value labels are made only while drawing: the numbers from 0 through the value span by the step.
+TEST(DisplayPipeline, ValueLabelsAreMadeOnlyWhileDrawing) {
+    SpanDisplay display;
+    display.SetValueSpan(1.0);
+    CStringList labels;
+    EXPECT_EQ(charttest::CodeOf([&] { display.MakeValueLabels(0.25, labels); }), SRGE_OUTSIDE_DRAW);
+    EXPECT_TRUE(labels.IsEmpty());
+    Canvas canvas(50, 50);
+    display.BeginDraw(canvas.DC(), nullptr);
+    display.MakeValueLabels(0.25, labels);
+    display.EndDraw();
+    std::u16string texts;
+    for (POSITION pos = labels.GetHeadPosition(); pos;) {
+        texts += labels.GetNext(pos).str() + u" ";
+    }
+    EXPECT_EQ(texts, u"0 0.25 0.5 0.75 1 ");
+}
+
+// A watcher just before the display in the chart's list draws its lines over the display's plot and
+// ranges, in the display's style bytes, and only then: its draw-lines flag is cleared again afterwards.
+// Without axes (style 0) the watchers are not reached.
+TEST(DisplayPipeline, TheWatchersBeforeADisplayDrawOverItsPlot) {
+    constexpr COLORREF kLimitColour = RGB(12, 34, 56);
+    for (int axis : {2, 0}) {
+        SCOPED_TRACE("axis style " + std::to_string(axis));
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        for (int i = 0; i < 4; ++i) {
+            chart.SetItemValue(i, 0, 50.0 + 5.0 * i, FALSE);
+        }
+        auto* watcher = new SRGDataWatcher;
+        watcher->SetRect(0, 0, 1, 1);
+        watcher->SetUpperLimit(60.0);
+        watcher->SetMajorColor(kLimitColour);
+        chart.AddComponent(watcher);
+        auto* display = new SRGraphDisplay;
+        display->SetRect(0, 0, 200, 200);
+        display->GetStyle().SetGraphStyle(1);
+        display->GetStyle().SetAxisStyle(axis);
+        chart.AddComponent(display);
+        Canvas canvas(200, 200);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(watcher->GetDrawLines(), 0);
+        if (axis == 0) {
+            EXPECT_TRUE(watcher->GetPlotRect().IsRectEmpty());
+            EXPECT_EQ(canvas.Count(kLimitColour), 0);
+            continue;
+        }
+        EXPECT_EQ(watcher->GetPlotRect(), display->GetDisplayRect());
+        EXPECT_EQ(watcher->GetValueRange().m_dMax, display->GetValueRange().m_dMax);
+        EXPECT_EQ(watcher->GetStyle().GetGraphStyle(), display->GetStyle().GetGraphStyle());
+        EXPECT_EQ(watcher->GetStyle().GetAxisStyle(), display->GetStyle().GetAxisStyle());
+        EXPECT_GT(canvas.Count(kLimitColour), 0);
+    }
+}
+
+// Ranges resolved ahead of a draw (by a compound display or an axis) serve that draw; they are prepared once
+// per pass, and the next pass prepares them afresh.
+TEST(DisplayPipeline, TheScopeIsResolvedOncePerPass) {
+    PreparedDisplay p(1, {{2, 3, 4}});
+    p.display->BeginDraw(p.canvas.DC(), nullptr);
+    p.display->ResolveScope();
+    p.display->EndDraw();
+    const double before = p.display->GetValueRange().m_dMax;
+    p.chart.SetItemValue(0, 0, 500.0, FALSE);
+    p.display->ResolveScope();
+    EXPECT_EQ(p.display->GetValueRange().m_dMax, before);
+    p.chart.DrawGraph(p.canvas.DC(), nullptr);
+    EXPECT_EQ(p.display->GetValueRange().m_dMax, before) << "the draw takes the ranges resolved for it";
+    p.display->ResolveScope();
+    EXPECT_GE(p.display->GetValueRange().m_dMax, 500.0);
 }

@@ -1,6 +1,7 @@
 #include "ChartTestSupport.h"
 
 #include "chart/CScale.h"
+#include "chart/ChartResourceIds.h"
 #include "chart/RangeRounding.h"
 #include "chart/SRGAxisManager.h"
 #include "chart/SRGDateScale.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ TEST(RangeRounding, LinearRangesWidenAndRoundOutToReadableMultiples) {
         {1234.0, 5678.0, 1.0, 1000.0, 6000.0}, // 3000 and 2000 tie at 6000; the later factor wins
         {-11.3, -1.2, 1.0, -12.0, -1.0},   // negative ranges round away from the data too
         {5.0, 5.0, 1.1, 5.0, 5.0},         // no span: left as it is
+        {0.0, 100.05, 1.0, 0.0, 100.05},   // a multiple within 0.1 % of the span inside: the end stays
     };
     for (const auto& c : cases) {
         CScale range = Range(c.low, c.high);
@@ -332,6 +335,12 @@ TEST(LogScale, NamesTheDecadesAndRefusesRangesNotAboveZero) {
         {1.0, 1000.0, u"1 10 100 1000 ", 24}, // 2 to 9 in each of the three decades
         {1.0, 10.0, u"1 2 3 4 5 6 7 8 9 10 ", 0},
         {8.0, 200.0, u"10 100 200 ", 10},     // 8 and 9, then 20 to 90: 8 is too near 10 to be named
+        // Under 16 steps the step stays at a decade's unit past 10; under 3 units it is a tenth of one.
+        {2.0, 12.0, u"2 3 4 5 6 7 8 9 10 11 12 ", 0},
+        {1.5, 3.0, u"1.5 1.6 1.7 1.8 1.9 2 2.1 2.2 2.3 2.4 2.5 2.6 2.7 2.8 2.9 3 ", 0},
+        // A tenth of the decade as the step and a minimum past its tenth unit: no tick of the decade below.
+        {20.0, 40.0, u"20 30 40 ", 0},
+        {0.2, 0.45, u"0.2 0.3 0.45 ", 0},
     };
     SRGraph chart;
     Canvas canvas(100, 400);
@@ -349,6 +358,10 @@ TEST(LogScale, NamesTheDecadesAndRefusesRangesNotAboveZero) {
         }
         EXPECT_EQ(named, c.named);
         EXPECT_EQ(unnamed, c.unnamed);
+        for (int i = 0; i < scale->GetCount(); ++i) {
+            const int y = scale->GetLabel(i)->GetAnchorPoint().y - scale->GetLabelOffset().y;
+            EXPECT_TRUE(y >= 50 && y <= 350) << "a label off the line at " << y;
+        }
         EXPECT_EQ(scale->GetLabel(scale->GetCount() - 1)->GetAnchorPoint().y, 50 + scale->GetLabelOffset().y);
     }
 
@@ -495,4 +508,196 @@ TEST(AxisManager, TheLabelSideAndOffsetFollowTheTicks) {
     EXPECT_EQ(manager->GetRequiredWidth(), scale->GetBlockRect().Width() + 8);
     EXPECT_EQ(manager->GetRequiredHeight(), scale->GetBlockRect().Height() + 8);
     manager->EndDraw();
+}
+
+// A new scale runs up from its minimum, with the block's angle unset (-500); the decimal and index scales
+// let labels overlap, the log and date scales avoid it. The archive keeps the line, the range, the step, the
+// side and the format, and the index scale's edge flag.
+TEST(Scales, NewScalesAndTheirArchive) {
+    const struct {
+        SRGDecimalScale* scale;
+        UINT type;
+        BOOL avoidOverlap;
+    } kinds[] = {{new SRGDecimalScale, IDS_SRG_TYPE_DECIMAL_SCALE, FALSE},
+                 {new SRGLogScale, IDS_SRG_TYPE_DECIMAL_SCALE, TRUE},
+                 {new SRGDateScale, IDS_SRG_TYPE_DATE_SCALE, TRUE},
+                 {new SRGIndexScale, IDS_SRG_TYPE_INDEX_SCALE, FALSE},
+                 {new SRGGroupScale, IDS_SRG_TYPE_GROUP_SCALE, FALSE}};
+    SRGraph chart;
+    for (const auto& k : kinds) {
+        EXPECT_TRUE(k.scale->IsAscending()) << k.type;
+        EXPECT_EQ(k.scale->GetStyle().m_dRotation, -500.0) << k.type;
+        EXPECT_EQ(k.scale->GetAvoidOverlap(), k.avoidOverlap) << k.type;
+        EXPECT_EQ(k.scale->GetComponentType(), k.type);
+        chart.AddComponent(k.scale);
+    }
+    SRGDecimalScale* decimal = kinds[0].scale;
+    decimal->SetDescending();
+    decimal->SetStartPoint(1, 2);
+    decimal->SetEndPoint(3, 4);
+    decimal->SetMinimum(-5.0);
+    decimal->SetMaximum(6.5);
+    decimal->SetStep(0.5);
+    decimal->SetLabelSide(1);
+    decimal->SetFormat(u"%.2f");
+    static_cast<SRGIndexScale*>(kinds[3].scale)->SetEdgeLabels(TRUE);
+
+    SRGraph loaded;
+    charttest::CopyThroughArchive(chart, loaded);
+    auto* copy = dynamic_cast<SRGDecimalScale*>(loaded.FindComponent(0, IDS_SRG_TYPE_DECIMAL_SCALE));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsAscending());
+    EXPECT_EQ(copy->GetStartPoint().x, 1);
+    EXPECT_EQ(copy->GetStartPoint().y, 2);
+    EXPECT_EQ(copy->GetEndPoint().x, 3);
+    EXPECT_EQ(copy->GetEndPoint().y, 4);
+    EXPECT_EQ(copy->GetMinimum(), -5.0);
+    EXPECT_EQ(copy->GetMaximum(), 6.5);
+    EXPECT_EQ(copy->GetStep(), 0.5);
+    EXPECT_EQ(copy->GetLabelSide(), 1);
+    EXPECT_EQ(copy->GetFormat(), CString(u"%.2f"));
+    auto* index = dynamic_cast<SRGIndexScale*>(loaded.FindComponent(0, IDS_SRG_TYPE_INDEX_SCALE));
+    ASSERT_NE(index, nullptr);
+    EXPECT_TRUE(index->GetEdgeLabels());
+}
+
+// The labels turn to the line and stand on the side the label side names (their anchor side the other way);
+// with the block's own-angle bit the block's angle and anchor side hold instead. Outside the chart's drawing
+// a scale builds no labels.
+TEST(DecimalScale, LabelsTurnToTheLineOnTheirSide) {
+    SRGraph chart;
+    Canvas canvas(300, 100);
+    auto* scale = new SRGDecimalScale;
+    chart.AddComponent(scale);
+    scale->SetStartPoint(50, 50);
+    scale->SetEndPoint(250, 50);
+    scale->SetMinimum(0.0);
+    scale->SetMaximum(10.0);
+    scale->SetStep(5.0);
+    scale->BeginDraw(canvas.DC(), nullptr);
+    scale->EndDraw();
+    scale->BuildLabels();
+    EXPECT_EQ(scale->GetCount(), 0);
+    scale->BeginDraw(canvas.DC(), nullptr);
+    const struct {
+        int side;
+        bool own;
+        int anchorSide;
+    } cases[] = {{0, false, SRGL_LEFT}, {1, false, SRGL_RIGHT}, {0, true, SRGL_BELOW}};
+    for (const auto& c : cases) {
+        scale->SetLabelSide(c.side);
+        scale->GetStyle().m_dwOptions = c.own ? 0x80000000 : 0;
+        scale->GetStyle().m_dRotation = 30.0;
+        scale->SetSide(SRGL_BELOW);
+        scale->BuildLabels();
+        ASSERT_EQ(scale->GetCount(), 3) << c.side;
+        EXPECT_EQ(scale->GetLabel(1)->GetSide(), c.anchorSide) << c.side << c.own;
+        // A level line's labels stand upright (a quarter turn from the line, on the way round from 0).
+        EXPECT_NEAR(scale->GetLabel(1)->GetAngleDegrees(), c.own ? 30.0 : 90.0, 1e-4) << c.side << c.own;
+    }
+    scale->EndDraw();
+}
+
+// A plain step that lands on the maximum labels it once; a calendar step starts at midnight of the first
+// day and keeps its day of the month, or the month's last day where the month is shorter.
+TEST(DateScale, TheFarEndIsLabelledOnceAndMonthsKeepTheirDay) {
+    const struct {
+        COleDateTime start;
+        double span, step;
+        bool descending;
+        const char16_t* texts;
+    } cases[] = {
+        {COleDateTime(2024, 3, 1, 0, 0, 0), 3.0, 1.0, false, u"03-01 00 03-02 00 03-03 00 03-04 00 "},
+        {COleDateTime(2020, 1, 15, 12, 0, 0), 200.0, 90.0, false, u"01-15 00 04-15 00 07-15 00 08-02 12 "},
+        {COleDateTime(2021, 1, 31, 0, 0, 0), 100.0, 30.0, false, u"01-31 00 02-28 00 03-31 00 04-30 00 05-11 00 "},
+        {COleDateTime(2021, 1, 31, 0, 0, 0), 100.0, 30.0, true, u"05-11 00 04-11 00 03-11 00 02-11 00 01-31 00 "},
+    };
+    for (const auto& c : cases) {
+        SRGraph chart;
+        Canvas canvas(100, 400);
+        auto* scale = new SRGDateScale;
+        chart.AddComponent(scale);
+        scale->BeginDraw(canvas.DC(), nullptr);
+        scale->SetStartPoint(50, 350);
+        scale->SetEndPoint(50, 50);
+        scale->SetMinimum(c.start.m_dt);
+        scale->SetMaximum(c.start.m_dt + c.span);
+        scale->SetStep(c.step);
+        scale->SetFormat(u"%m-%d %H");
+        if (c.descending) {
+            scale->SetDescending();
+        }
+        scale->BuildLabels();
+        scale->EndDraw();
+        std::u16string texts;
+        for (int i = 0; i < scale->GetCount(); ++i) {
+            texts += scale->GetLabel(i)->GetText(1).str() + u" ";
+        }
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+// An index scale names its scope's items by their annotations in the scope's first group, each centred in
+// its slot; a group scale names the groups.
+TEST(IndexScale, ItemsAreNamedFromTheScopesFirstGroupAndGroupsByTheirOwnNames) {
+    SRGraph chart;
+    for (int g = 0; g < 2; ++g) {
+        for (int i = 0; i < 4; ++i) {
+            chart.SetItemValue(i, g, 1.0, FALSE);
+            chart.SetItemAnnotation(i, g, CString(g ? u"b" : u"a") + CString(std::u16string(1, u'0' + i)));
+        }
+        chart.SetGroupAnnotation(g, g ? u"second" : u"first", FALSE);
+    }
+    Canvas canvas(500, 100);
+    auto* items = new SRGIndexScale;
+    chart.AddComponent(items);
+    items->SetScope(1, 3, 1, 1);
+    items->BeginDraw(canvas.DC(), nullptr);
+    items->SetStartPoint(50, 50);
+    items->SetEndPoint(350, 50);
+    items->BuildLabels();
+    items->EndDraw();
+    ASSERT_EQ(items->GetCount(), 3);
+    const int offset = items->GetLabelOffset().x;
+    const char16_t* names[] = {u"b1", u"b2", u"b3"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(items->GetLabel(k)->GetText(1), CString(names[k]));
+        EXPECT_EQ(items->GetLabel(k)->GetAnchorPoint().x, 100 + 100 * k + offset) << k;
+    }
+
+    auto* groups = new SRGGroupScale;
+    chart.AddComponent(groups);
+    groups->BeginDraw(canvas.DC(), nullptr);
+    groups->SetStartPoint(50, 50);
+    groups->SetEndPoint(350, 50);
+    groups->BuildLabels();
+    groups->EndDraw();
+    ASSERT_EQ(groups->GetCount(), 2);
+    EXPECT_EQ(groups->GetLabel(0)->GetText(1), CString(u"first"));
+    EXPECT_EQ(groups->GetLabel(1)->GetText(1), CString(u"second"));
+}
+
+// A group scale counts the labels that fit along its whole line, not the line less half a slot at each end
+// as the index scale does: 20 groups on ten and a half text bands take every second group.
+TEST(IndexScale, AGroupScaleFitsItsLabelsToTheWholeLine) {
+    SRGraph chart;
+    for (int g = 0; g < 20; ++g) {
+        chart.SetItemValue(0, g, 1.0, FALSE);
+    }
+    Canvas canvas(2000, 100);
+    auto* groups = new SRGGroupScale;
+    chart.AddComponent(groups);
+    groups->BeginDraw(canvas.DC(), nullptr);
+    groups->SetStartPoint(0, 50);
+    groups->SetEndPoint(1000, 50);
+    groups->BuildLabels();
+    LOGFONTW font{};
+    ASSERT_NE(groups->GetTitleFont(), nullptr);
+    groups->GetTitleFont()->GetLogFont(&font);
+    const int band = std::abs(font.lfHeight * 6 / 5);
+    ASSERT_GT(band, 0);
+    groups->SetEndPoint(band * 21 / 2, 50);
+    groups->BuildLabels();
+    groups->EndDraw();
+    EXPECT_EQ(groups->GetCount(), 10);
 }
