@@ -1,4 +1,5 @@
 // Counts, frozen rows, the top row, visible indices, inserting and removing.
+#include "grid/param/CGXData.h"
 #include "grid/runtime/CGXFindReplaceInfo.h"
 #include "platform/framework/CFindReplaceDialog.h"
 #include "tests/grid/GridEngineTestSupport.h"
@@ -103,6 +104,83 @@ TEST_F(StructureTest, InsertingAndRemovingMoveTheCurrentCellAndTheSizes) {
     EXPECT_TRUE(grid.RemoveCols(1, 2));
     ASSERT_TRUE(grid.GetCurrentCell(row, col));
     EXPECT_EQ(col, 3u);
+}
+
+// The removal's store step, hooked on its own, takes the selection and the covered blocks along.
+TEST_F(StructureTest, StoringARemovalMovesTheSelectionAndTheCoveredBlocksUp) {
+    Init();
+    CGXGridParam& param = *grid.GetParam();
+    param.m_selectedRanges.AddRange(new CGXRange(5, 1, 6, 2));
+    param.m_coveredRanges.AddRange(new CGXRange(8, 3, 9, 4));
+    ASSERT_TRUE(grid.StoreRemoveRows(2, 3));
+    EXPECT_EQ(*param.m_selectedRanges.GetRangeAt(param.m_selectedRanges.GetHeadPosition()), CGXRange(3, 1, 4, 2));
+    EXPECT_EQ(*param.m_coveredRanges.GetRangeAt(param.m_coveredRanges.GetHeadPosition()), CGXRange(6, 3, 7, 4));
+}
+
+// With updates locked nothing is redrawn, yet the last row or column in view is worked out afresh (a removal
+// through the grid recalculates, which forgets it anyway: its steps are taken as another view replays them).
+TEST_F(StructureTest, InsertingOrRemovingWhileLockedForgetsTheLastLineInView) {
+    Init(5, 2);
+    grid.GetParam()->m_bLockUpdate = TRUE;
+    struct Case {
+        const char* name;
+        std::function<BOOL()> change;
+        ROWCOL lastRow, lastCol;
+    } cases[] = {
+        {"rows inserted", [&] { return grid.InsertRows(1, 35); }, 16, 2},
+        {"rows removed",
+         [&] {
+             const BOOL stored = grid.StoreRemoveRows(1, 36);
+             grid.UpdateRemoveRows(1, 36, nullptr, 0, FALSE);
+             return stored;
+         },
+         4, 2},
+        {"columns inserted", [&] { return grid.InsertCols(1, 8); }, 4, 4},
+        {"columns removed",
+         [&] {
+             const BOOL stored = grid.StoreRemoveCols(1, 9);
+             grid.UpdateRemoveCols(1, 9, nullptr, 0, FALSE);
+             return stored;
+         },
+         4, 1},
+    };
+    for (const Case& c : cases) {
+        grid.GetLastVisibleRow();
+        grid.GetLastVisibleCol();
+        ASSERT_TRUE(c.change()) << c.name;
+        EXPECT_EQ(grid.GetLastVisibleRow(), c.lastRow) << c.name;
+        EXPECT_EQ(grid.GetLastVisibleCol(), c.lastCol) << c.name;
+    }
+    grid.GetParam()->m_bLockUpdate = FALSE;
+}
+
+// A data source that changed its counts itself tells the grid: what lies past the last line both counts have
+// is repainted (nothing when that lies out of view), and a current cell past the new end lets go of its control.
+TEST_F(StructureTest, ACountChangedBehindTheGridRepaintsPastTheLastCommonLine) {
+    Init();
+    CGXData* data = grid.GetParam()->GetData();
+    grid.SetCurrentCell(15, 2);
+    host.Paint();
+    log.clear();
+    data->SetRowCount(10);
+    grid.UpdateChangedRowCount(21, 0, FALSE);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "ResetCell");
+    EXPECT_EQ(CRect(host.UpdateRect()), grid.CalcRectBelowRow(10));
+
+    host.Validate();
+    data->SetColCount(2);
+    grid.UpdateChangedColCount(9, 0, FALSE);
+    EXPECT_EQ(CRect(host.UpdateRect()), grid.CalcRectRightOfCol(2));
+
+    host.Validate();
+    data->SetRowCount(40);
+    grid.UpdateChangedRowCount(30, 0, FALSE); // row 30 lies below the view
+    EXPECT_FALSE(host.HasUpdate());
+
+    data->SetColCount(9);
+    grid.UpdateChangedColCount(2, 2, FALSE); // painted at once
+    EXPECT_FALSE(host.HasUpdate());
 }
 
 // Notes whether a scroll-bar update was asked to repaint, and the data source's undo modes asked for.
