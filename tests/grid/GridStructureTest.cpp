@@ -4,6 +4,8 @@
 #include "platform/framework/CFindReplaceDialog.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
+#include <algorithm>
+
 namespace gridtest {
 namespace {
 
@@ -181,6 +183,39 @@ TEST_F(StructureTest, ACountChangedBehindTheGridRepaintsPastTheLastCommonLine) {
     data->SetColCount(9);
     grid.UpdateChangedColCount(2, 2, FALSE); // painted at once
     EXPECT_FALSE(host.HasUpdate());
+}
+
+// Undone or redone, inserting or removing returns to the first line it touched: rows at the left column,
+// columns at the top row; a user's own change does not move the view.
+TEST_F(StructureTest, UndoneOrRedoneAnInsertionOrRemovalReturnsToItsFirstLine) {
+    grid.InstallFeature<CommandSpy>(kFeatureUndoRedo);
+    Init();
+    auto* commands = static_cast<CommandSpy*>(grid.GetFeature(kFeatureUndoRedo));
+    grid.SetTopRow(2);
+    grid.SetLeftCol(3);
+    struct Case {
+        const char* name;
+        std::function<BOOL(int)> change;
+        std::string cell;
+    } cases[] = {
+        {"rows removed", [&](int ctCmd) { return grid.RemoveRows(5, 6, 1, ctCmd); }, "AdvancedUndoCell 5,3"},
+        {"columns removed", [&](int ctCmd) { return grid.RemoveCols(4, 4, 1, ctCmd); }, "AdvancedUndoCell 2,4"},
+        {"rows inserted",
+         [&](int ctCmd) { return grid.InsertRows(5, 2, nullptr, nullptr, nullptr, 0, 1, ctCmd); },
+         "AdvancedUndoCell 5,3"},
+        {"columns inserted",
+         [&](int ctCmd) { return grid.InsertCols(4, 1, nullptr, nullptr, nullptr, 0, 1, ctCmd); },
+         "AdvancedUndoCell 2,4"},
+    };
+    for (const Case& c : cases) {
+        for (const int ctCmd : {kCmdNormal, kCmdUndo, kCmdRedo}) {
+            commands->log.clear();
+            ASSERT_TRUE(c.change(ctCmd)) << c.name;
+            const bool returned =
+                std::find(commands->log.begin(), commands->log.end(), c.cell) != commands->log.end();
+            EXPECT_EQ(returned, ctCmd != kCmdNormal) << c.name << " " << ctCmd;
+        }
+    }
 }
 
 // Notes whether a scroll-bar update was asked to repaint, and the data source's undo modes asked for.
