@@ -106,6 +106,59 @@ TEST_F(StructureTest, InsertingAndRemovingMoveTheCurrentCellAndTheSizes) {
     EXPECT_TRUE(grid.RemoveCols(1, 2));
     ASSERT_TRUE(grid.GetCurrentCell(row, col));
     EXPECT_EQ(col, 3u);
+
+    // Its control edits the cell at the new place at once, before any paint.
+    grid.SetCurrentCell(2, 5);
+    log.clear();
+    ASSERT_TRUE(grid.StoreRemoveCols(1, 1));
+    grid.UpdateRemoveCols(1, 1, nullptr, 0, FALSE);
+    EXPECT_EQ(log, std::vector<std::string>{"InitCell 2,4"});
+}
+
+// Notes each time the grid marks its document modified.
+class ModifiedCountingGrid : public TestGrid {
+public:
+    void SetDocumentModified(BOOL modified) override {
+        marks += modified ? 1 : 0;
+        TestGrid::SetDocumentModified(modified);
+    }
+    int marks = 0;
+};
+
+// Every stored change of the structure marks the document modified, so that closing it asks to save; a
+// refused one does not.
+TEST(StructureStoreTest, EveryStoredChangeMarksTheDocumentModifiedARefusedOneDoesNot) {
+    ModifiedCountingGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    grid.SetRowCount(10);
+    grid.SetColCount(5);
+    struct Case {
+        const char* name;
+        std::function<BOOL()> change;
+    } cases[] = {
+        {"row count", [&] { return grid.StoreRowCount(12); }},
+        {"column count", [&] { return grid.StoreColCount(6); }},
+        {"rows inserted", [&] { return grid.StoreInsertRows(2, 1); }},
+        {"columns inserted", [&] { return grid.StoreInsertCols(2, 1); }},
+        {"rows removed", [&] { return grid.StoreRemoveRows(2, 3); }},
+        {"columns removed", [&] { return grid.StoreRemoveCols(2, 3); }},
+        {"frozen rows", [&] { return grid.StoreFrozenRows(1, 1); }},
+        {"frozen columns", [&] { return grid.StoreFrozenCols(1, 1); }},
+    };
+    for (const Case& c : cases) {
+        grid.marks = 0;
+        EXPECT_TRUE(c.change()) << c.name;
+        EXPECT_EQ(grid.marks, 1) << c.name;
+    }
+    grid.SetReadOnly(TRUE);
+    for (const Case& c : cases) {
+        grid.marks = 0;
+        EXPECT_FALSE(c.change()) << c.name;
+        EXPECT_EQ(grid.marks, 0) << c.name;
+    }
+    grid.SetReadOnly(FALSE);
+    AfxDeleteTempMaps();
 }
 
 // The removal's store step, hooked on its own, takes the selection and the covered blocks along.
