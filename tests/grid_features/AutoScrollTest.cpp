@@ -148,6 +148,8 @@ TEST_F(AutoScrollTest, ReleasesOtherKeysCancelModeAndLostFocusStopItTheHeldKeyDo
         {"another key", WM_KEYDOWN, 'A', FALSE, TRUE},
         {"the key released", WM_KEYUP, VK_DOWN, FALSE, TRUE},
         {"the button released", WM_LBUTTONUP, 0, FALSE, TRUE},
+        {"the middle button released", WM_MBUTTONUP, 0, FALSE, TRUE},
+        {"the right button released", WM_RBUTTONUP, 0, FALSE, TRUE},
         {"cancel mode", WM_CANCELMODE, 0, FALSE, TRUE},
         {"the focus lost", WM_KILLFOCUS, 0, FALSE, TRUE},
         {"the grid moving the focus", WM_KILLFOCUS, 0, TRUE, FALSE},
@@ -295,7 +297,11 @@ TEST_F(AutoScrollTest, AHeldScrollBarArrowGoesOnScrollingUntilTheBarEnds) {
     grid.SendMessage(WM_VSCROLL, SB_LINEDOWN); // the bar's own repeat: the same auto-scroll goes on
     EXPECT_EQ(grid.GetTopRow(), 3u);
     Tick();
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 30; ++i) {
+        Step();
+    }
+    EXPECT_EQ(grid.GetTopRow(), 3u); // the delay falls by 1 a step from 80
+    for (int i = 0; i < 20; ++i) {
         Step();
     }
     EXPECT_GT(grid.GetTopRow(), 3u); // once the delay fell below 40
