@@ -133,6 +133,10 @@ TEST_F(MoveTest, AMoveOntoItselfOrOutOfTheGridChangesNothing) {
     EXPECT_FALSE(grid.MoveCols(3, 2, 5));
     EXPECT_EQ(Order(TRUE), "1 2 3 4 5 6 7 8 9 10");
     EXPECT_TRUE(grid.GetParam()->GetUndoList().IsEmpty());
+    // The refused moves left no step open: the next change is a step of its own.
+    ASSERT_TRUE(grid.SetRowHeight(2, 2, 30));
+    ASSERT_TRUE(grid.Undo());
+    EXPECT_EQ(grid.GetRowHeight(2), 18);
 
     // Without the feature nothing moves.
     TestGrid plain;
