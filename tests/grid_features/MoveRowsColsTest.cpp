@@ -8,6 +8,8 @@
 #include "platform/framework/CDocument.h"
 #include "tests/grid_features/SelectionTestSupport.h"
 
+#include <algorithm>
+
 namespace gridtest {
 namespace {
 
@@ -254,6 +256,15 @@ TEST_F(MoveTest, AMoveThatChangesAFrozenRowRepaintsItThoughTheRestLiesAboveTheVi
     EXPECT_TRUE(DrawnAsPainted());
 }
 
+// A tall row moved out of view lets more rows in: the last row in view is worked out afresh.
+TEST_F(MoveTest, ATallRowMovedAwayLetsMoreRowsIntoView) {
+    grid.SetRowHeight(2, 2, 100);
+    host.Paint();
+    ASSERT_EQ(grid.GetLastVisibleRow(), 11u);
+    ASSERT_TRUE(grid.MoveRows(2, 2, 20, 2));
+    EXPECT_EQ(grid.GetLastVisibleRow(), 16u);
+}
+
 // The view shows rows 1-15 and columns 1-3 (400 x 300 pixels, 18-pixel rows under a 21-pixel header).
 // Flags 2 (paint at once) ask for the scrolling repaint; the default 1 redraws the whole grid.
 TEST_F(MoveTest, ARepaintScrollsWhatOnlyShiftedAndPaintsTheRestAsAFullPaintWould) {
@@ -270,6 +281,11 @@ TEST_F(MoveTest, ARepaintScrollsWhatOnlyShiftedAndPaintsTheRestAsAFullPaintWould
     ASSERT_GE(calls.size(), 2u) << ::testing::PrintToString(calls);
     EXPECT_EQ(calls[0], "scroll 0,36 in 0,111,400,300");
     EXPECT_EQ(calls[1], "invalidate 0,111,400,147");
+    // The rows in view have new numbers: the row headers are repainted from the top.
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                           [](const std::string& call) { return call.rfind("invalidate 0,21,60,", 0) == 0; }),
+              calls.end())
+        << ::testing::PrintToString(calls);
     EXPECT_TRUE(DrawnAsPainted());
 
     // In view: from the first row that changed down.
