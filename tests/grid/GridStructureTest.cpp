@@ -107,12 +107,18 @@ TEST_F(StructureTest, InsertingAndRemovingMoveTheCurrentCellAndTheSizes) {
     ASSERT_TRUE(grid.GetCurrentCell(row, col));
     EXPECT_EQ(col, 3u);
 
-    // Its control edits the cell at the new place at once, before any paint.
+    // Its control edits the cell at the new place at once, before any paint, or lets go of a removed one.
     grid.SetCurrentCell(2, 5);
     log.clear();
     ASSERT_TRUE(grid.StoreRemoveCols(1, 1));
     grid.UpdateRemoveCols(1, 1, nullptr, 0, FALSE);
     EXPECT_EQ(log, std::vector<std::string>{"InitCell 2,4"});
+    log.clear();
+    ASSERT_TRUE(grid.StoreRemoveCols(4, 4));
+    grid.UpdateRemoveCols(4, 4, nullptr, 0, FALSE);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "ResetCell");
+    EXPECT_FALSE(grid.GetCurrentCell(row, col));
 }
 
 // Notes each time the grid marks its document modified.
@@ -316,6 +322,8 @@ TEST_F(StructureTest, AReadOnlyGridRefusesStructureChangesAndReportsIt) {
     EXPECT_EQ(grid.GetRowCount(), 21u);
     grid.GetParam()->m_bReadOnlyProtectsData = FALSE;
     EXPECT_TRUE(grid.RemoveRows(1, 3));
+    EXPECT_EQ(grid.GetRowCount(), 18u);
+    EXPECT_FALSE(grid.RemoveRows(5, 3)); // nor for lines given the wrong way round
     EXPECT_EQ(grid.GetRowCount(), 18u);
 }
 
