@@ -601,7 +601,9 @@ BOOL CGXGridCore::RemoveLines(ROWCOL from, ROWCOL to, UINT flags, int ctCmd) {
                 SetAdvancedUndoLine<A>(from);
             }
         }
-        m_pParam->m_selectedRanges.DeleteAll();
+        // Cells shown selected outside the part repainted would stay inverted: the selection leaves the
+        // screen as well as the list.
+        ClearSelectionList();
         // A data source that computes cells follows the removal.
         Recalc(TRUE, nullptr, TRUE);
     } else if (factory) {

@@ -178,6 +178,46 @@ TEST_F(PaintTest, TheAreaRightOfTheLastColumnIsFilledFivePixelsTaller) {
     EXPECT_EQ(host.Pixel(500, 410), background);
 }
 
+// The colour the recorded fills of `rect` ("left,top,right,bottom") were made with, or -1 without one.
+long long FillColour(const std::vector<std::string>& records, const std::string& rect) {
+    long long colour = -1;
+    long long current = -1;
+    for (const std::string& r : records) {
+        if (r.rfind("SetBkColor(", 0) == 0) {
+            current = std::stoll(r.substr(11));
+        } else if (r.rfind("ExtTextOut(0,0,2," + rect + ",", 0) == 0) {
+            colour = current;
+        }
+    }
+    return colour;
+}
+
+// A printed page has no window background: the area outside the cells is white there, in colour printing too.
+TEST_F(PaintTest, WhilePrintingTheAreaOutsideTheCellsIsWhite) {
+    grid.GetParam()->GetProperties()->printBlackAndWhite = FALSE;
+    const std::vector<std::string> screen = Record();
+    const long long background = ::GetSysColor(COLOR_BTNFACE);
+    ASSERT_NE(background, kWhite);
+    EXPECT_EQ(FillColour(screen, "960,0,1000,404"), background);
+    EXPECT_EQ(FillColour(screen, "0,399,1000,420"), background);
+
+    grid.PrintRect() = CRect(0, 0, 1000, 420);
+    grid.SetPrintingMode(TRUE);
+    HDC hdc = GdiCreateRecordingDC(1000, 420);
+    CDC dc;
+    dc.Attach(hdc);
+    grid.DrawCells(0, 0, 21, 9, &dc);
+    std::vector<std::string> printed;
+    for (const GdiRecord& record : GdiGetRecords(hdc)) {
+        printed.push_back(GdiFormatRecord(record));
+    }
+    dc.Detach();
+    ::DeleteDC(hdc);
+    grid.SetPrintingMode(FALSE);
+    EXPECT_EQ(FillColour(printed, "960,0,1000,404"), kWhite);
+    EXPECT_EQ(FillColour(printed, "0,399,1000,420"), kWhite);
+}
+
 TEST_F(PaintTest, AnExplicitRectangleIsFramedOutsideDirectlyAndOnItsEdgeOffScreen) {
     const RECT rect{10, 10, 110, 60};
     grid.SetGridRect(TRUE, &rect);

@@ -1,7 +1,10 @@
 // Counts, frozen rows, the top row, visible indices, inserting and removing.
+#include "grid/param/CGXData.h"
 #include "grid/runtime/CGXFindReplaceInfo.h"
 #include "platform/framework/CFindReplaceDialog.h"
 #include "tests/grid/GridEngineTestSupport.h"
+
+#include <algorithm>
 
 namespace gridtest {
 namespace {
@@ -103,6 +106,175 @@ TEST_F(StructureTest, InsertingAndRemovingMoveTheCurrentCellAndTheSizes) {
     EXPECT_TRUE(grid.RemoveCols(1, 2));
     ASSERT_TRUE(grid.GetCurrentCell(row, col));
     EXPECT_EQ(col, 3u);
+
+    // Its control edits the cell at the new place at once, before any paint, or lets go of a removed one.
+    grid.SetCurrentCell(2, 5);
+    log.clear();
+    ASSERT_TRUE(grid.StoreRemoveCols(1, 1));
+    grid.UpdateRemoveCols(1, 1, nullptr, 0, FALSE);
+    EXPECT_EQ(log, std::vector<std::string>{"InitCell 2,4"});
+    log.clear();
+    ASSERT_TRUE(grid.StoreRemoveCols(4, 4));
+    grid.UpdateRemoveCols(4, 4, nullptr, 0, FALSE);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "ResetCell");
+    EXPECT_FALSE(grid.GetCurrentCell(row, col));
+}
+
+// Notes each time the grid marks its document modified.
+class ModifiedCountingGrid : public TestGrid {
+public:
+    void SetDocumentModified(BOOL modified) override {
+        marks += modified ? 1 : 0;
+        TestGrid::SetDocumentModified(modified);
+    }
+    int marks = 0;
+};
+
+// Every stored change of the structure marks the document modified, so that closing it asks to save; a
+// refused one does not.
+TEST(StructureStoreTest, EveryStoredChangeMarksTheDocumentModifiedARefusedOneDoesNot) {
+    ModifiedCountingGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    grid.SetRowCount(10);
+    grid.SetColCount(5);
+    struct Case {
+        const char* name;
+        std::function<BOOL()> change;
+    } cases[] = {
+        {"row count", [&] { return grid.StoreRowCount(12); }},
+        {"column count", [&] { return grid.StoreColCount(6); }},
+        {"rows inserted", [&] { return grid.StoreInsertRows(2, 1); }},
+        {"columns inserted", [&] { return grid.StoreInsertCols(2, 1); }},
+        {"rows removed", [&] { return grid.StoreRemoveRows(2, 3); }},
+        {"columns removed", [&] { return grid.StoreRemoveCols(2, 3); }},
+        {"frozen rows", [&] { return grid.StoreFrozenRows(1, 1); }},
+        {"frozen columns", [&] { return grid.StoreFrozenCols(1, 1); }},
+    };
+    for (const Case& c : cases) {
+        grid.marks = 0;
+        EXPECT_TRUE(c.change()) << c.name;
+        EXPECT_EQ(grid.marks, 1) << c.name;
+    }
+    grid.SetReadOnly(TRUE);
+    for (const Case& c : cases) {
+        grid.marks = 0;
+        EXPECT_FALSE(c.change()) << c.name;
+        EXPECT_EQ(grid.marks, 0) << c.name;
+    }
+    grid.SetReadOnly(FALSE);
+    AfxDeleteTempMaps();
+}
+
+// The removal's store step, hooked on its own, takes the selection and the covered blocks along.
+TEST_F(StructureTest, StoringARemovalMovesTheSelectionAndTheCoveredBlocksUp) {
+    Init();
+    CGXGridParam& param = *grid.GetParam();
+    param.m_selectedRanges.AddRange(new CGXRange(5, 1, 6, 2));
+    param.m_coveredRanges.AddRange(new CGXRange(8, 3, 9, 4));
+    ASSERT_TRUE(grid.StoreRemoveRows(2, 3));
+    EXPECT_EQ(*param.m_selectedRanges.GetRangeAt(param.m_selectedRanges.GetHeadPosition()), CGXRange(3, 1, 4, 2));
+    EXPECT_EQ(*param.m_coveredRanges.GetRangeAt(param.m_coveredRanges.GetHeadPosition()), CGXRange(6, 3, 7, 4));
+}
+
+// With updates locked nothing is redrawn, yet the last row or column in view is worked out afresh (a removal
+// through the grid recalculates, which forgets it anyway: its steps are taken as another view replays them).
+TEST_F(StructureTest, InsertingOrRemovingWhileLockedForgetsTheLastLineInView) {
+    Init(5, 2);
+    grid.GetParam()->m_bLockUpdate = TRUE;
+    struct Case {
+        const char* name;
+        std::function<BOOL()> change;
+        ROWCOL lastRow, lastCol;
+    } cases[] = {
+        {"rows inserted", [&] { return grid.InsertRows(1, 35); }, 16, 2},
+        {"rows removed",
+         [&] {
+             const BOOL stored = grid.StoreRemoveRows(1, 36);
+             grid.UpdateRemoveRows(1, 36, nullptr, 0, FALSE);
+             return stored;
+         },
+         4, 2},
+        {"columns inserted", [&] { return grid.InsertCols(1, 8); }, 4, 4},
+        {"columns removed",
+         [&] {
+             const BOOL stored = grid.StoreRemoveCols(1, 9);
+             grid.UpdateRemoveCols(1, 9, nullptr, 0, FALSE);
+             return stored;
+         },
+         4, 1},
+    };
+    for (const Case& c : cases) {
+        grid.GetLastVisibleRow();
+        grid.GetLastVisibleCol();
+        ASSERT_TRUE(c.change()) << c.name;
+        EXPECT_EQ(grid.GetLastVisibleRow(), c.lastRow) << c.name;
+        EXPECT_EQ(grid.GetLastVisibleCol(), c.lastCol) << c.name;
+    }
+    grid.GetParam()->m_bLockUpdate = FALSE;
+}
+
+// A data source that changed its counts itself tells the grid: what lies past the last line both counts have
+// is repainted (nothing when that lies out of view), and a current cell past the new end lets go of its control.
+TEST_F(StructureTest, ACountChangedBehindTheGridRepaintsPastTheLastCommonLine) {
+    Init();
+    CGXData* data = grid.GetParam()->GetData();
+    grid.SetCurrentCell(15, 2);
+    host.Paint();
+    log.clear();
+    data->SetRowCount(10);
+    grid.UpdateChangedRowCount(21, 0, FALSE);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "ResetCell");
+    EXPECT_EQ(CRect(host.UpdateRect()), grid.CalcRectBelowRow(10));
+
+    host.Validate();
+    data->SetColCount(2);
+    grid.UpdateChangedColCount(9, 0, FALSE);
+    EXPECT_EQ(CRect(host.UpdateRect()), grid.CalcRectRightOfCol(2));
+
+    host.Validate();
+    data->SetRowCount(40);
+    grid.UpdateChangedRowCount(30, 0, FALSE); // row 30 lies below the view
+    EXPECT_FALSE(host.HasUpdate());
+
+    data->SetColCount(9);
+    grid.UpdateChangedColCount(2, 2, FALSE); // painted at once
+    EXPECT_FALSE(host.HasUpdate());
+}
+
+// Undone or redone, inserting or removing returns to the first line it touched: rows at the left column,
+// columns at the top row; a user's own change does not move the view.
+TEST_F(StructureTest, UndoneOrRedoneAnInsertionOrRemovalReturnsToItsFirstLine) {
+    grid.InstallFeature<CommandSpy>(kFeatureUndoRedo);
+    Init();
+    auto* commands = static_cast<CommandSpy*>(grid.GetFeature(kFeatureUndoRedo));
+    grid.SetTopRow(2);
+    grid.SetLeftCol(3);
+    struct Case {
+        const char* name;
+        std::function<BOOL(int)> change;
+        std::string cell;
+    } cases[] = {
+        {"rows removed", [&](int ctCmd) { return grid.RemoveRows(5, 6, 1, ctCmd); }, "AdvancedUndoCell 5,3"},
+        {"columns removed", [&](int ctCmd) { return grid.RemoveCols(4, 4, 1, ctCmd); }, "AdvancedUndoCell 2,4"},
+        {"rows inserted",
+         [&](int ctCmd) { return grid.InsertRows(5, 2, nullptr, nullptr, nullptr, 0, 1, ctCmd); },
+         "AdvancedUndoCell 5,3"},
+        {"columns inserted",
+         [&](int ctCmd) { return grid.InsertCols(4, 1, nullptr, nullptr, nullptr, 0, 1, ctCmd); },
+         "AdvancedUndoCell 2,4"},
+    };
+    for (const Case& c : cases) {
+        for (const int ctCmd : {kCmdNormal, kCmdUndo, kCmdRedo}) {
+            commands->log.clear();
+            ASSERT_TRUE(c.change(ctCmd)) << c.name;
+            const bool returned =
+                std::find(commands->log.begin(), commands->log.end(), c.cell) != commands->log.end();
+            EXPECT_EQ(returned, ctCmd != kCmdNormal) << c.name << " " << ctCmd;
+        }
+    }
 }
 
 // Notes whether a scroll-bar update was asked to repaint, and the data source's undo modes asked for.
@@ -150,6 +322,8 @@ TEST_F(StructureTest, AReadOnlyGridRefusesStructureChangesAndReportsIt) {
     EXPECT_EQ(grid.GetRowCount(), 21u);
     grid.GetParam()->m_bReadOnlyProtectsData = FALSE;
     EXPECT_TRUE(grid.RemoveRows(1, 3));
+    EXPECT_EQ(grid.GetRowCount(), 18u);
+    EXPECT_FALSE(grid.RemoveRows(5, 3)); // nor for lines given the wrong way round
     EXPECT_EQ(grid.GetRowCount(), 18u);
 }
 

@@ -360,6 +360,16 @@ private:
     int& m_deleted;
 };
 
+// An undo record that counts its own destruction.
+class CountedCommand : public CObject {
+public:
+    explicit CountedCommand(int& deleted) : m_deleted(deleted) {}
+    ~CountedCommand() override { ++m_deleted; }
+
+private:
+    int& m_deleted;
+};
+
 LONG StoredSize(const CGXMapDWordToLong& map, DWORD key) {
     LONG value = -1;
     return map.Lookup(key, value) ? value : -1;
@@ -437,6 +447,27 @@ TEST(GridParamTest, ReplacingAnOwnedObjectDeletesItAndABorrowedOneStays) {
     }
     EXPECT_EQ(dataDeleted, 2) << "the owned data goes with the parameter";
     EXPECT_EQ(propertiesDeleted, 1);
+}
+
+// Emptying the redo list deletes its records and leaves the undo list; the parameter takes both lists'
+// records with it.
+TEST(GridParamTest, TheUndoAndRedoRecordsGoWithTheirListsAndTheParameter) {
+    int undoDeleted = 0;
+    int redoDeleted = 0;
+    {
+        CGXGridParam param;
+        param.GetUndoList().AddHead(new CountedCommand(undoDeleted));
+        param.GetUndoList().AddHead(new CountedCommand(undoDeleted));
+        param.GetRedoList().AddHead(new CountedCommand(redoDeleted));
+        param.EmptyRedoList();
+        EXPECT_EQ(redoDeleted, 1);
+        EXPECT_TRUE(param.GetRedoList().IsEmpty());
+        EXPECT_EQ(undoDeleted, 0);
+        EXPECT_EQ(param.GetUndoList().GetCount(), 2);
+        param.GetRedoList().AddHead(new CountedCommand(redoDeleted));
+    }
+    EXPECT_EQ(undoDeleted, 2);
+    EXPECT_EQ(redoDeleted, 2);
 }
 
 TEST(GridParamTest, FlagTestsAnswerForAnyOfTheGivenBits) {

@@ -89,6 +89,52 @@ TEST_F(AutoScrollTest, TheDelayShrinksWithTheCursorsDistanceThenTheSpeedGrows) {
     EXPECT_FALSE(Stopped());
 }
 
+// The cells that scroll start below the frozen rows and right of the frozen columns: a cursor over those
+// (or over the headers) lies beyond the cells and scrolls back towards them; past either side, columns scroll.
+TEST_F(AutoScrollTest, EachSideOfTheScrollingCellsScrollsItsOwnWay) {
+    grid.SetColCount(30);
+    struct Case {
+        const char* what;
+        ROWCOL frozenRows, frozenCols;
+        POINT cursor;
+        ROWCOL top, left; // after one step from row 10, column 10
+    } cases[] = {
+        {"above, over the column headers", 0, 0, POINT{200, 10}, 9, 10},
+        {"above, over a frozen row", 2, 0, POINT{200, 45}, 9, 10},
+        {"below", 0, 0, POINT{200, 330}, 11, 10},
+        {"left, over the row headers", 0, 0, POINT{30, 150}, 10, 9},
+        {"left, over a frozen column", 0, 1, POINT{120, 150}, 10, 9},
+        {"right", 0, 0, POINT{430, 150}, 10, 11},
+        {"level with the cells", 2, 1, POINT{200, 150}, 10, 10},
+    };
+    for (const Case& c : cases) {
+        grid.SetFrozenRows(c.frozenRows, 0);
+        grid.SetFrozenCols(c.frozenCols, 0);
+        grid.SetTopRow(10);
+        grid.SetLeftCol(10);
+        plugin->cursor = c.cursor;
+        grid.StartAutoScroll(FALSE, TRUE, TRUE);
+        Tick();
+        EXPECT_EQ(grid.GetTopRow(), c.top) << c.what;
+        EXPECT_EQ(grid.GetLeftCol(), c.left) << c.what;
+        grid.SendMessage(WM_CANCELMODE);
+    }
+}
+
+// Only the auto-scroll timer drives it; stopping kills that timer.
+TEST_F(AutoScrollTest, OnlyItsOwnTimerStepsItAndStoppingKillsTheTimer) {
+    plugin->cursor = POINT{200, 330};
+    grid.StartAutoScroll(FALSE, TRUE, FALSE);
+    grid.SendMessage(WM_TIMER, CGXGridCore::kAutoScrollTimerId + 1);
+    EXPECT_EQ(grid.GetTopRow(), 1u);
+    EXPECT_TRUE(grid.m_autoScroll.start); // still waiting for its own first tick
+    Tick();
+    EXPECT_EQ(grid.GetTopRow(), 2u);
+    Mouse(WM_LBUTTONUP, 0, plugin->cursor);
+    EXPECT_TRUE(Stopped());
+    EXPECT_FALSE(::KillTimer(grid.GetSafeHwnd(), CGXGridCore::kAutoScrollTimerId)); // none left to kill
+}
+
 TEST_F(AutoScrollTest, ReleasesOtherKeysCancelModeAndLostFocusStopItTheHeldKeyDoesNot) {
     struct Case {
         const char* what;
@@ -102,6 +148,8 @@ TEST_F(AutoScrollTest, ReleasesOtherKeysCancelModeAndLostFocusStopItTheHeldKeyDo
         {"another key", WM_KEYDOWN, 'A', FALSE, TRUE},
         {"the key released", WM_KEYUP, VK_DOWN, FALSE, TRUE},
         {"the button released", WM_LBUTTONUP, 0, FALSE, TRUE},
+        {"the middle button released", WM_MBUTTONUP, 0, FALSE, TRUE},
+        {"the right button released", WM_RBUTTONUP, 0, FALSE, TRUE},
         {"cancel mode", WM_CANCELMODE, 0, FALSE, TRUE},
         {"the focus lost", WM_KILLFOCUS, 0, FALSE, TRUE},
         {"the grid moving the focus", WM_KILLFOCUS, 0, TRUE, FALSE},
@@ -181,6 +229,22 @@ TEST_F(AutoScrollTest, ARangeDraggedPastTheCellsScrollsAlongTheLinesItSelects) {
     EXPECT_EQ(grid.GetTopRow(), top);
 }
 
+// Between steps a cursor that moved within the cells reaches the dragging feature at the next tick.
+TEST_F(AutoScrollTest, BetweenStepsAMovedCursorReachesTheDrag) {
+    InstallUserSelectRange(&grid);
+    plugin->cursor = POINT{210, 48};
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, plugin->cursor);
+    Tick(); // the first step: level with the cells, nothing scrolls
+    plugin->cursor = POINT{210, 120}; // over row 6
+    plugin->now += 10;
+    Tick();
+    EXPECT_EQ(grid.GetTopRow(), 1u);
+    const CGXRangeList& selection = grid.GetParam()->m_selectedRanges;
+    ASSERT_FALSE(selection.IsEmpty());
+    EXPECT_EQ(DescribeRange(*selection.GetRangeAt(selection.GetTailPosition())), "cells 2,2-6,2");
+    Mouse(WM_LBUTTONUP, 0, plugin->cursor);
+}
+
 TEST_F(AutoScrollTest, AFillHandleDraggedPastTheCellsScrollsAndFillsTheRowsThatCameIn) {
     InstallExcelLikeFill(&grid);
     grid.GetParam()->m_bExcelLikeFrame = TRUE;
@@ -233,7 +297,11 @@ TEST_F(AutoScrollTest, AHeldScrollBarArrowGoesOnScrollingUntilTheBarEnds) {
     grid.SendMessage(WM_VSCROLL, SB_LINEDOWN); // the bar's own repeat: the same auto-scroll goes on
     EXPECT_EQ(grid.GetTopRow(), 3u);
     Tick();
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 30; ++i) {
+        Step();
+    }
+    EXPECT_EQ(grid.GetTopRow(), 3u); // the delay falls by 1 a step from 80
+    for (int i = 0; i < 20; ++i) {
         Step();
     }
     EXPECT_GT(grid.GetTopRow(), 3u); // once the delay fell below 40

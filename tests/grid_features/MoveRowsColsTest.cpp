@@ -5,7 +5,10 @@
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
 #include "grid_features/CGXGridMoveRowsColsImp.h"
 #include "grid_features/CGXSpanCellPool.h"
+#include "platform/framework/CDocument.h"
 #include "tests/grid_features/SelectionTestSupport.h"
+
+#include <algorithm>
 
 namespace gridtest {
 namespace {
@@ -132,6 +135,10 @@ TEST_F(MoveTest, AMoveOntoItselfOrOutOfTheGridChangesNothing) {
     EXPECT_FALSE(grid.MoveCols(3, 2, 5));
     EXPECT_EQ(Order(TRUE), "1 2 3 4 5 6 7 8 9 10");
     EXPECT_TRUE(grid.GetParam()->GetUndoList().IsEmpty());
+    // The refused moves left no step open: the next change is a step of its own.
+    ASSERT_TRUE(grid.SetRowHeight(2, 2, 30));
+    ASSERT_TRUE(grid.Undo());
+    EXPECT_EQ(grid.GetRowHeight(2), 18);
 
     // Without the feature nothing moves.
     TestGrid plain;
@@ -190,6 +197,74 @@ TEST_F(MoveTest, FloatedRunsStayWithMovedRowsButAreEvaluatedAgainWhenColumnsMove
     param->m_wFloatCellsMode = 0;
 }
 
+// Runs merged along rows move with their row; runs down a column go stale from the first line the move
+// touches, above or below.
+TEST_F(MoveTest, MergedRunsAlongMovedRowsGoWithThemAndRunsDownColumnsAreDropped) {
+    InstallSpanCellPool();
+    CGXGridParam* param = grid.GetParam();
+    param->m_wMergeCellsMode = 1;
+    auto* alongRows = new CGXSpanCellPool;
+    auto* downCols = new CGXSpanCellPool;
+    param->m_pMergeRowsSpanPool = alongRows; // the parameter owns them
+    param->m_pMergeColsSpanPool = downCols;
+    alongRows->SetSpanCellsRowCol(8, 3, 8, 5, TRUE);
+    downCols->SetSpanCellsRowCol(1, 6, 2, 6, TRUE);
+    downCols->SetSpanCellsRowCol(5, 2, 7, 2, TRUE);
+
+    ASSERT_TRUE(grid.MoveRows(9, 9, 3, 0));
+    CGXRange run(9, 4, 9, 4);
+    EXPECT_TRUE(alongRows->GetSpanCellsRowCol(9, 4, run));
+    EXPECT_EQ(run, CGXRange(9, 3, 9, 5));
+    CGXRange above(1, 6, 1, 6);
+    EXPECT_TRUE(downCols->GetSpanCellsRowCol(1, 6, above)) << "above the move";
+    CGXRange stale(6, 2, 6, 2);
+    EXPECT_FALSE(downCols->GetSpanCellsRowCol(6, 2, stale));
+    param->m_wMergeCellsMode = 0;
+}
+
+// The move changes the data: the document must be saved again.
+TEST_F(MoveTest, AMoveMarksTheDocumentModified) {
+    CDocument document;
+    grid.ConnectToDocument(&document);
+    ASSERT_TRUE(grid.MoveRows(2, 3, 6));
+    EXPECT_TRUE(document.IsModified());
+    document.SetModifiedFlag(FALSE);
+    ASSERT_TRUE(grid.MoveCols(2, 2, 5));
+    EXPECT_TRUE(document.IsModified());
+    grid.ConnectToDocument(nullptr);
+}
+
+// The current cell's control edits the cell at its new place at once, before any paint.
+TEST_F(MoveTest, TheMovedCurrentCellsControlFollowsIt) {
+    grid.SetCurrentCell(5, 2);
+    log.clear();
+    ASSERT_TRUE(grid.StoreMoveRows(2, 3, 6));
+    grid.UpdateMoveRows(2, 3, 6, 0, FALSE);
+    EXPECT_EQ(log, std::vector<std::string>{"InitCell 3,2"});
+}
+
+// A frozen row is always in view: a move that changes it repaints the grid, wherever it is scrolled.
+TEST_F(MoveTest, AMoveThatChangesAFrozenRowRepaintsItThoughTheRestLiesAboveTheView) {
+    CGXStyle red;
+    red.SetInteriorColor(RGB(255, 0, 0));
+    grid.SetStyleRange(CGXRange(1, 1, 1, 1), &red);
+    grid.SetFrozenRows(2, 0);
+    grid.SetTopRow(10);
+    host.Paint();
+    ASSERT_TRUE(grid.MoveRows(1, 1, 5, 2));
+    EXPECT_EQ(Order(TRUE), "2 3 4 5 1 6 7 8 9 10");
+    EXPECT_TRUE(DrawnAsPainted());
+}
+
+// A tall row moved out of view lets more rows in: the last row in view is worked out afresh.
+TEST_F(MoveTest, ATallRowMovedAwayLetsMoreRowsIntoView) {
+    grid.SetRowHeight(2, 2, 100);
+    host.Paint();
+    ASSERT_EQ(grid.GetLastVisibleRow(), 11u);
+    ASSERT_TRUE(grid.MoveRows(2, 2, 20, 2));
+    EXPECT_EQ(grid.GetLastVisibleRow(), 16u);
+}
+
 // The view shows rows 1-15 and columns 1-3 (400 x 300 pixels, 18-pixel rows under a 21-pixel header).
 // Flags 2 (paint at once) ask for the scrolling repaint; the default 1 redraws the whole grid.
 TEST_F(MoveTest, ARepaintScrollsWhatOnlyShiftedAndPaintsTheRestAsAFullPaintWould) {
@@ -206,6 +281,11 @@ TEST_F(MoveTest, ARepaintScrollsWhatOnlyShiftedAndPaintsTheRestAsAFullPaintWould
     ASSERT_GE(calls.size(), 2u) << ::testing::PrintToString(calls);
     EXPECT_EQ(calls[0], "scroll 0,36 in 0,111,400,300");
     EXPECT_EQ(calls[1], "invalidate 0,111,400,147");
+    // The rows in view have new numbers: the row headers are repainted from the top.
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                           [](const std::string& call) { return call.rfind("invalidate 0,21,60,", 0) == 0; }),
+              calls.end())
+        << ::testing::PrintToString(calls);
     EXPECT_TRUE(DrawnAsPainted());
 
     // In view: from the first row that changed down.

@@ -90,6 +90,15 @@ TEST_F(OptimizedUpdateTest, RemovedVisibleRowsPullTheRowsBelowUpAndPaintTheBotto
     EXPECT_TRUE(DrawnAsPainted());
 }
 
+// A removal drops the selection: cells it showed inverted outside the repainted part are shown plain again.
+TEST_F(OptimizedUpdateTest, ASelectionAboveRemovedRowsIsNoLongerShown) {
+    List().AddRange(new CGXRange(2, 1, 3, 2));
+    grid.Redraw(2);
+    ASSERT_TRUE(grid.RemoveRows(10, 12, 2));
+    EXPECT_TRUE(List().IsEmpty());
+    EXPECT_TRUE(DrawnAsPainted());
+}
+
 TEST_F(OptimizedUpdateTest, AChangedSizeMovesWhatFollowsByTheDifference) {
     ASSERT_TRUE(grid.SetRowHeight(5, 5, 30, nullptr, 2));
     std::vector<std::string> c = Calls();

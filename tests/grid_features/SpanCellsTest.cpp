@@ -279,6 +279,33 @@ TEST_F(SpanCellsTest, FloatedRunsFollowInsertedAndRemovedRowsAndAreFoundAgainAft
     EXPECT_EQ(grid.GetColCount(), 9u);
 }
 
+// The removal's store step on its own, before any paint finds the runs again: runs along the removed lines
+// move with their lines at once, and runs across them are cleared from the first removed line on.
+TEST_F(SpanCellsTest, StoringARemovalMovesTheRunsAlongItAndClearsTheRunsAcrossIt) {
+    grid.SetFloatCellsMode(1);
+    grid.SetMergeCellsMode(2);
+    SetText(3, 4, 25);
+    for (ROWCOL col = 7; col <= 8; ++col) {
+        SetMerging(2, col, u"m");
+    }
+    for (ROWCOL row = 5; row <= 7; ++row) {
+        SetMerging(row, 6, u"c", 2);
+    }
+    host.Paint();
+    ASSERT_EQ(Floated(3, 4), "cells 3,4-3,6");
+    ASSERT_EQ(Merged(2, 7, 0), "cells 2,7-2,8");
+    ASSERT_EQ(Merged(5, 6, 1), "cells 5,6-7,6");
+
+    ASSERT_TRUE(grid.StoreRemoveRows(1, 1));
+    EXPECT_EQ(Floated(2, 4), "cells 2,4-2,6");
+    EXPECT_EQ(Merged(1, 7, 0), "cells 1,7-1,8");
+    EXPECT_EQ(Merged(4, 6, 1), "none");
+
+    ASSERT_TRUE(grid.StoreRemoveCols(1, 1));
+    EXPECT_EQ(Floated(2, 3), "none");
+    EXPECT_EQ(Merged(1, 6, 0), "none");
+}
+
 TEST_F(SpanCellsTest, EqualNeighboursMergeAndAChangedCellSplitsItsRun) {
     grid.SetMergeCellsMode(2);
     for (ROWCOL col = 2; col <= 4; ++col) {
