@@ -89,6 +89,37 @@ TEST_F(AutoScrollTest, TheDelayShrinksWithTheCursorsDistanceThenTheSpeedGrows) {
     EXPECT_FALSE(Stopped());
 }
 
+// The cursor beyond an edge of the scrolling cells scrolls toward it; the frozen columns count as beyond the
+// left edge.
+TEST_F(AutoScrollTest, TheCursorBeyondAnEdgeScrollsTowardIt) {
+    grid.SetColCount(40);
+    grid.SetFrozenCols(2, 0);
+    CRect area;
+    grid.GetGridRect(area);
+    const int frozenRight = area.left + grid.CalcSumOfColWidths(0, 2);
+    const struct {
+        const char* what;
+        POINT cursor;
+        int rows, cols;
+    } cases[] = {
+        {"above", POINT{frozenRight + 50, area.top - 20}, -1, 0},
+        {"below", POINT{frozenRight + 50, area.bottom + 20}, 1, 0},
+        {"over the frozen columns", POINT{frozenRight - 5, area.top + 150}, 0, -1},
+        {"right", POINT{area.right + 20, area.top + 150}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        grid.SetTopRow(10);
+        grid.SetLeftCol(10);
+        plugin->cursor = c.cursor;
+        grid.StartAutoScroll(FALSE, TRUE, TRUE);
+        Tick();
+        EXPECT_EQ(static_cast<int>(grid.GetTopRow()), 10 + c.rows) << c.what;
+        EXPECT_EQ(static_cast<int>(grid.GetLeftCol()), 10 + c.cols) << c.what;
+        grid.SendMessage(WM_CANCELMODE);
+        ASSERT_TRUE(Stopped()) << c.what;
+    }
+}
+
 TEST_F(AutoScrollTest, ReleasesOtherKeysCancelModeAndLostFocusStopItTheHeldKeyDoesNot) {
     struct Case {
         const char* what;
