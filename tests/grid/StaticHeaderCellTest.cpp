@@ -234,5 +234,46 @@ TEST_F(StaticHeaderCellTest, TheBorderSizeAddsTheMarginOnBothSidesAndOnePixel) {
     EXPECT_EQ(staticCell.AddBorderSize(40, 13, plain), grid.AddBorders(40 + 2 * CGXStatic::TextMargin() + 1, 13, plain));
 }
 
+
+// The size a cell's content needs comes from the size feature, which gets the control and every argument;
+// without it the size is 0 by 0.
+struct FixedCalcSize : CGXAbstractCalcSizeImp {
+    CSize CalcSize(CGXGridCore* grid, CGXControl* control, CDC*, ROWCOL row, ROWCOL col, const CGXStyle&,
+                   const CGXStyle* standard, BOOL heightForWidth, int extra) override {
+        calls.push_back({grid, control, row, col, standard, heightForWidth, extra});
+        return CSize(70, 21);
+    }
+    struct Call {
+        CGXGridCore* grid;
+        CGXControl* control;
+        ROWCOL row, col;
+        const CGXStyle* standard;
+        BOOL heightForWidth;
+        int extra;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(StaticHeaderCellTest, TheSizeFeatureMeasuresTheCellAndWithoutItTheSizeIsNone) {
+    CGXStyle style;
+    EXPECT_EQ(staticCell.CalcCellSize(&dc, 3, 4, style, nullptr, TRUE, 0), CSize(0, 0));
+    EXPECT_EQ(header.CalcCellSize(&dc, 0, 4, style, nullptr, FALSE, 0), CSize(0, 0));
+
+    grid.InstallFeature<FixedCalcSize>(kFeatureCalcSize);
+    auto* calc = static_cast<FixedCalcSize*>(grid.GetFeature(kFeatureCalcSize));
+    EXPECT_EQ(staticCell.CalcCellSize(&dc, 3, 4, style, &style, TRUE, 7), CSize(70, 21));
+    EXPECT_EQ(header.CalcCellSize(&dc, 0, 4, style, nullptr, FALSE, 0), CSize(70, 21));
+    ASSERT_EQ(calc->calls.size(), 2u);
+    const FixedCalcSize::Call& first = calc->calls[0];
+    EXPECT_EQ(first.grid, &grid);
+    EXPECT_EQ(first.control, &staticCell);
+    EXPECT_EQ(first.row, 3u);
+    EXPECT_EQ(first.col, 4u);
+    EXPECT_EQ(first.standard, &style);
+    EXPECT_TRUE(first.heightForWidth);
+    EXPECT_EQ(first.extra, 7);
+    EXPECT_EQ(calc->calls[1].control, &header);
+}
+
 } // namespace
 } // namespace gridtest
