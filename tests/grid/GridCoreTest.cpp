@@ -5,7 +5,9 @@
 #include "grid/persistence/CGXStyleSerializeImp.h"
 #include "grid/style/CGXStylesMap.h"
 #include "platform/base/Exceptions.h"
+#include "platform/display/MessageBox.h"
 #include "platform/framework/CCmdTarget.h"
+#include "platform/framework/CPrintInfo.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 #include <algorithm>
@@ -414,6 +416,32 @@ TEST_F(CoreStateTest, ASpannedRangeIsFoundInEitherMergeDirectionAndNullOutsideAn
     EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 2, range), &range);
     EXPECT_EQ(range, CGXRange(3, 2, 5, 2));
     EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 3, range), nullptr);
+}
+
+
+// The page's drawing rectangle gives up the properties' margins: top, left, bottom and right.
+TEST_F(CoreStateTest, PrintMarginsMoveTheDrawingRectangleInwards) {
+    Init();
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    properties->margins[0] = 10;
+    properties->margins[1] = 20;
+    properties->margins[2] = 30;
+    properties->margins[3] = 40;
+    CPrintInfo info;
+    info.m_rectDraw = CRect(0, 0, 500, 600);
+    grid.ApplyPrintMargins(nullptr, &info);
+    EXPECT_EQ(info.m_rectDraw, CRect(20, 10, 460, 570));
+}
+
+TEST_F(CoreStateTest, ATextNotFoundBeeps) {
+    std::vector<UINT> beeps;
+    const MessageBeepHandler previous = DisplaySetMessageBeepHandler([&beeps](UINT type) {
+        beeps.push_back(type);
+        return TRUE;
+    });
+    grid.OnTextNotFound(u"absent");
+    DisplaySetMessageBeepHandler(previous);
+    EXPECT_EQ(beeps, std::vector<UINT>{0});
 }
 
 } // namespace
