@@ -328,5 +328,23 @@ TEST_F(SizesTest, TheFillHandleIsTheFramesBottomRightCornerOnly) {
     EXPECT_EQ(grid.HitTest(POINT{corner.right - 1, corner.bottom - 1}, &row, &col), kHitSelectionFrame);
 }
 
+
+// A sum with a limit stops at the first line that starts beyond it: a sum that reaches the limit exactly
+// takes one line more.
+TEST_F(SizesTest, ALimitedSumStopsOnceItHasGonePastTheLimit) {
+    Init();
+    for (ROWCOL line = 1; line <= 5; ++line) {
+        grid.StoreRowHeight(line, 20);
+        grid.StoreColWidth(line, 20);
+    }
+    const struct {
+        int limit, sum;
+    } cases[] = {{0, 100}, {39, 40}, {40, 60}, {41, 60}, {500, 100}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(grid.CalcSumOfRowHeights(1, 5, c.limit), c.sum) << c.limit;
+        EXPECT_EQ(grid.CalcSumOfColWidths(1, 5, c.limit), c.sum) << c.limit;
+    }
+}
+
 } // namespace
 } // namespace gridtest
