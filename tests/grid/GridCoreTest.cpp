@@ -418,6 +418,28 @@ TEST_F(CoreStateTest, ASpannedRangeIsFoundInEitherMergeDirectionAndNullOutsideAn
     EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 3, range), nullptr);
 }
 
+struct FloatRowFour : CGXAbstractGridFloatCellsImp {
+    BOOL GetFloatedCellsRowCol(CGXGridCore*, ROWCOL row, ROWCOL col, CGXRange& range) override {
+        if (row != 4 || col < 2 || col > 4) {
+            return FALSE;
+        }
+        range = CGXRange(4, 2, 4, 4);
+        return TRUE;
+    }
+};
+
+// A merged range comes before a floated one that holds the same cell.
+TEST_F(CoreStateTest, ASpannedRangeIsTheMergedOneBeforeTheFloatedOne) {
+    grid.InstallFeature<MergeColumnTwo>(kFeatureMergeCells);
+    grid.InstallFeature<FloatRowFour>(kFeatureFloatCells);
+    Init();
+    CGXRange range;
+    EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 2, range), &range);
+    EXPECT_EQ(range, CGXRange(3, 2, 5, 2));
+    EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 3, range), &range);
+    EXPECT_EQ(range, CGXRange(4, 2, 4, 4));
+}
+
 
 // The page's drawing rectangle gives up the properties' margins: top, left, bottom and right.
 TEST_F(CoreStateTest, PrintMarginsMoveTheDrawingRectangleInwards) {
