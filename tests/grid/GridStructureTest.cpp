@@ -184,6 +184,9 @@ TEST_F(StructureTest, TheSelectionListFallsBackOnTheCurrentCellOnlyWhenEmpty) {
     Init();
     CGXRangeList list;
     EXPECT_FALSE(grid.GetSelectedRangeList(list, TRUE));
+    CString text(u"stale");
+    grid.GetCurrentCellText(text);
+    EXPECT_TRUE(text.IsEmpty()) << "no current cell, no text";
     grid.SetCurrentCell(3, 2);
     ASSERT_TRUE(grid.GetSelectedRangeList(list, TRUE));
     EXPECT_EQ(*list.GetRangeAt(list.GetHeadPosition()), CGXRange(3, 2, 3, 2));

@@ -9,6 +9,9 @@
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid/RecordingDC.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace gridtest {
 namespace {
 
@@ -109,6 +112,34 @@ TEST_F(StaticHeaderCellTest, ABitmapValueIsDrawnAsItsPictureInAStaticCellAndAHea
             }
         }
         EXPECT_EQ(blue, 4);
+    }
+}
+
+// The picture keeps to the cell's alignment across and down.
+TEST_F(StaticHeaderCellTest, ABitmapValueStandsWhereTheCellsAlignmentSays) {
+    const CRect cell(100, 20, 200, 60);
+    const struct {
+        int horizontal, vertical;
+        bool right, low;
+    } cases[] = {{0, 0, false, false}, {2, 0, true, false}, {0, 8, false, true}, {2, 8, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.horizontal << " " << c.vertical);
+        CGXStyle style;
+        style.SetValue(u"#BMP(12)").SetHorizontalAlignment(c.horizontal).SetVerticalAlignment(c.vertical);
+        FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
+        DrawCell(staticCell, style, cell);
+        CRect blue(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            for (int x = cell.left; x < cell.right; ++x) {
+                if (dc.Pixel(x, y) == RGB(0, 0, 255)) {
+                    blue = CRect(std::min<int>(blue.left, x), std::min<int>(blue.top, y),
+                                 std::max<int>(blue.right, x + 1), std::max<int>(blue.bottom, y + 1));
+                }
+            }
+        }
+        ASSERT_EQ(blue.Width() * blue.Height(), 4);
+        EXPECT_EQ(blue.left > cell.CenterPoint().x, c.right);
+        EXPECT_EQ(blue.top > cell.CenterPoint().y, c.low);
     }
 }
 
