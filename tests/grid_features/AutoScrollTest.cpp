@@ -91,6 +91,15 @@ TEST_F(AutoScrollTest, TheDelayShrinksWithTheCursorsDistanceThenTheSpeedGrows) {
 
 // The cursor beyond an edge of the scrolling cells scrolls toward it; the frozen columns count as beyond the
 // left edge.
+// The first step does not wait for the timer: a tick is posted at once.
+TEST_F(AutoScrollTest, StartingPostsTheFirstTick) {
+    grid.StartAutoScroll(FALSE, TRUE, FALSE);
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessageW(&msg, grid.GetSafeHwnd(), WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(CGXGridCore::kAutoScrollTimerId));
+    grid.SendMessage(WM_CANCELMODE);
+}
+
 TEST_F(AutoScrollTest, TheCursorBeyondAnEdgeScrollsTowardIt) {
     grid.SetColCount(40);
     grid.SetFrozenCols(2, 0);
