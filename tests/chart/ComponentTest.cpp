@@ -284,8 +284,8 @@ TEST(ChartComponent, PensAreSharedByStyleWidthAndColour) {
 TEST(ChartComponent, ALineKindDrawsInItsPenPattern) {
     const struct {
         int argument, styleKind, penStyle;
-    } cases[] = {{0, 0, PS_NULL}, {2, 0, PS_SOLID}, {4, 0, PS_SOLID}, {5, 0, PS_DASH}, {6, 0, PS_DOT},
-                 {7, 0, PS_DASHDOT}, {8, 0, PS_DASHDOTDOT}, {0, 6, PS_DOT}, {0, 5, PS_DASH}};
+    } cases[] = {{0, 0, PS_NULL},    {2, 0, PS_SOLID},      {4, 0, PS_SOLID}, {5, 0, PS_DASH}, {6, 0, PS_DOT},
+                 {7, 0, PS_DASHDOT}, {8, 0, PS_DASHDOTDOT}, {0, 6, PS_DOT},   {0, 5, PS_DASH}};
     const COLORREF red = RGB(255, 0, 0);
     auto row = [](Canvas& canvas) {
         std::vector<bool> lit;

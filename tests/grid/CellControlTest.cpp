@@ -527,14 +527,13 @@ TEST_F(CellControlTest, TheSpaceBarClicksTheActiveChildAndKeysReachItFirst) {
     EXPECT_EQ(grid.hooks.size(), 1u);
 }
 
-
 // A control's search in its cell, its replace-all and its header marking are the grid's features' work: they
 // get the control and the cell as given and give the answer; without the features the answer is FALSE.
 struct RecordedSearch : CGXAbstractGridFindReplaceImp {
     void ShowFindReplaceDialog(CGXGridCore*, BOOL) override {}
     void FindNext(CGXGridCore*, LPCTSTR, BOOL, BOOL) override {}
-    BOOL FindInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col, BOOL currentPos,
-                    BOOL setCell) override {
+    BOOL FindInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col,
+                    BOOL currentPos, BOOL setCell) override {
         calls.push_back({"find", control, &info, row, col, currentPos, setCell});
         return TRUE;
     }
@@ -543,7 +542,8 @@ struct RecordedSearch : CGXAbstractGridFindReplaceImp {
     void ReplaceSel(CGXGridCore*, LPCTSTR, BOOL, BOOL, LPCTSTR) override {}
     void ReplaceAll(CGXGridCore*, LPCTSTR, LPCTSTR, BOOL) override {}
     void OnFindReplaceMessage(CGXGridCore*, CFindReplaceDialog*) override {}
-    BOOL ReplaceAllInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col) override {
+    BOOL ReplaceAllInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row,
+                          ROWCOL col) override {
         calls.push_back({"replace", control, &info, row, col, FALSE, FALSE});
         return TRUE;
     }
@@ -560,7 +560,8 @@ struct RecordedSearch : CGXAbstractGridFindReplaceImp {
 
 struct RecordedMarks : CGXAbstractGridMarkEditHeaderImp {
     void UpdateMarkedHeaders(CGXGridCore*, ROWCOL, ROWCOL, int, UINT) override {}
-    BOOL IsHeaderMarked(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col, const CGXStyle&) override {
+    BOOL IsHeaderMarked(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
+                        const CGXStyle&) override {
         asked = {grid, control, row, col};
         return row == 0;
     }

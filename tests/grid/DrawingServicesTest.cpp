@@ -202,8 +202,8 @@ TEST_F(DrawingServicesTest, InvertingStaysWithinTheClip) {
 // Turned text is drawn by the library's rotated-text object, which gets every argument and gives the answer;
 // without one nothing is drawn and the answer is 0.
 struct RecordedRotation : CGXAbstractDrawRotatedTextImp {
-    int DrawRotatedText(CDC* dc, LPCTSTR text, int length, int left, int top, int right, int bottom, UINT format,
-                        LONG orientation, const RECT* clip) override {
+    int DrawRotatedText(CDC* dc, LPCTSTR text, int length, int left, int top, int right, int bottom,
+                        UINT format, LONG orientation, const RECT* clip) override {
         seen = {dc, std::u16string(text), length, CRect(left, top, right, bottom), format, orientation, clip};
         return 17;
     }

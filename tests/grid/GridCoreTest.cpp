@@ -440,7 +440,6 @@ TEST_F(CoreStateTest, ASpannedRangeIsTheMergedOneBeforeTheFloatedOne) {
     EXPECT_EQ(range, CGXRange(4, 2, 4, 4));
 }
 
-
 // The page's drawing rectangle gives up the properties' margins: top, left, bottom and right.
 TEST_F(CoreStateTest, PrintMarginsMoveTheDrawingRectangleInwards) {
     Init();

@@ -265,7 +265,6 @@ TEST_F(StaticHeaderCellTest, TheBorderSizeAddsTheMarginOnBothSidesAndOnePixel) {
     EXPECT_EQ(staticCell.AddBorderSize(40, 13, plain), grid.AddBorders(40 + 2 * CGXStatic::TextMargin() + 1, 13, plain));
 }
 
-
 // The size a cell's content needs comes from the size feature, which gets the control and every argument;
 // without it the size is 0 by 0.
 struct FixedCalcSize : CGXAbstractCalcSizeImp {

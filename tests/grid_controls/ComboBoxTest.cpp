@@ -430,7 +430,6 @@ TEST_F(ComboBoxTest, TheWidestChoiceSizesTheCellWithTheButtonsColumn) {
     EXPECT_GE(size.cx, widest + CGXComboBox::kButtonColumn);
 }
 
-
 // The grid ignores focus changes while the list's pop-up window is made; afterwards it heeds them again.
 TEST_F(ComboBoxTest, TheListsPopUpIsMadeWhileTheGridIgnoresFocusChanges) {
     Make(1, u"Green");
@@ -440,7 +439,8 @@ TEST_F(ComboBoxTest, TheListsPopUpIsMadeWhileTheGridIgnoresFocusChanges) {
     HHOOK hook = ::SetWindowsHookExW(
         WH_CBT,
         [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (code == HCBT_CREATEWND && (reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->style & WS_POPUP)) {
+            if (code == HCBT_CREATEWND &&
+                (reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->style & WS_POPUP)) {
                 popUps->push_back(GetIgnoreFocusChange());
             }
             return ::CallNextHookEx(nullptr, code, wParam, lParam);
