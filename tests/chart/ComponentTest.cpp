@@ -983,3 +983,43 @@ TEST(ChartComponent, DataObjectKindsDrawTheirParts) {
         EXPECT_EQ(canvas.At(79, 53) == red, c.marker) << c.shape;
     }
 }
+
+// A line kind chooses the pen pattern: drawn along a row, the pixels match a line of that pen style, and kind
+// 0 draws nothing. A kind of 0 in the call takes the style's own.
+TEST(ChartComponent, ALineKindDrawsInItsPenPattern) {
+    const struct {
+        int argument, styleKind, penStyle;
+    } cases[] = {{0, 0, PS_NULL},    {2, 0, PS_SOLID},      {4, 0, PS_SOLID}, {5, 0, PS_DASH}, {6, 0, PS_DOT},
+                 {7, 0, PS_DASHDOT}, {8, 0, PS_DASHDOTDOT}, {0, 6, PS_DOT},   {0, 5, PS_DASH}};
+    const COLORREF red = RGB(255, 0, 0);
+    auto row = [](Canvas& canvas) {
+        std::vector<bool> lit;
+        for (int x = 0; x < 120; ++x) {
+            lit.push_back(canvas.At(x, 10) == RGB(255, 0, 0));
+        }
+        return lit;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.argument << " " << c.styleKind);
+        SRGraph chart;
+        auto* component = new SRGraphComponent;
+        chart.AddComponent(component);
+        Canvas drawn(120, 20);
+        SRGraphStyle style;
+        style.SetLineKind(c.styleKind);
+        style.m_crLine = red;
+        component->BeginDraw(drawn.DC(), nullptr);
+        component->DrawDataLine(5, 10, 115, 10, &style, 0, c.argument, nullptr);
+        component->EndDraw();
+
+        Canvas expected(120, 20);
+        if (c.penStyle != PS_NULL) {
+            CPen pen(c.penStyle, 1, red);
+            CPen* old = expected.DC()->SelectObject(&pen);
+            expected.DC()->MoveTo(5, 10);
+            expected.DC()->LineTo(115, 10);
+            expected.DC()->SelectObject(old);
+        }
+        EXPECT_EQ(row(drawn), row(expected));
+    }
+}

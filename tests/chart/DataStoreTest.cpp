@@ -253,3 +253,18 @@ TEST(ChartDataStore, AStyleGoesToTheItemsOfARange) {
     chart.ApplyStyleRange(-1, 9, -1, 0, five, FALSE);
     EXPECT_EQ(kinds(), "2:522 7:5 7:577 ");
 }
+
+TEST(ChartDataStore, AGroupAnnotationGoesUnderKeyOneAndTheClearFlagDropsTheOthers) {
+    SRGraph chart;
+    chart.SetGroupAnnotation(1, "first", FALSE); // a missing group is made
+    EXPECT_EQ(chart.GetGroupCount(), 2);
+    chart.GetGroup(1, FALSE)->GetAnnotations().SetText(2, "other");
+
+    chart.SetGroupAnnotation(1, "kept", FALSE);
+    EXPECT_EQ(chart.GetGroupAnnotation(1, 1), CString("kept"));
+    EXPECT_EQ(chart.GetGroupAnnotation(1, 2), CString("other"));
+
+    chart.SetGroupAnnotation(1, "alone", TRUE);
+    EXPECT_EQ(chart.GetGroupAnnotation(1, 1), CString("alone"));
+    EXPECT_TRUE(chart.GetGroupAnnotation(1, 2).IsEmpty());
+}

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using charttest::Canvas;
@@ -304,6 +305,22 @@ TEST(DecimalScale, ExponentsAreTidiedAndAStepsResidueAtZeroReadsZero) {
     ASSERT_GE(summed->GetCount(), 4);
     EXPECT_EQ(summed->GetLabel(3)->GetText(1), CString(u"0"));
     summed->EndDraw();
+
+    // Under a ten-thousandth of the step from zero reads 0; twice that is a value of its own.
+    for (const auto& [offset, text] : {std::pair{0.00005, u"0"}, std::pair{0.0002, u"0.0002"}}) {
+        auto* nearZero = new SRGDecimalScale;
+        chart.AddComponent(nearZero);
+        nearZero->BeginDraw(canvas.DC(), nullptr);
+        nearZero->SetStartPoint(50, 250);
+        nearZero->SetEndPoint(50, 50);
+        nearZero->SetMinimum(offset - 1.0);
+        nearZero->SetMaximum(offset + 1.0);
+        nearZero->SetStep(1.0);
+        nearZero->BuildLabels();
+        ASSERT_EQ(nearZero->GetCount(), 3);
+        EXPECT_EQ(nearZero->GetLabel(1)->GetText(1), CString(text));
+        nearZero->EndDraw();
+    }
 }
 
 namespace {

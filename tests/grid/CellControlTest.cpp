@@ -7,6 +7,7 @@
 #include "grid/cells/CGXStatic.h"
 #include "grid/param/CGXProperties.h"
 #include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/runtime/CGXFindReplaceInfo.h"
 #include "grid/style/CGXBrushValue.h"
 #include "grid/style/CGXPenValue.h"
 #include "platform/base/GlobalMemory.h"
@@ -16,6 +17,9 @@
 #include "tests/grid/RecordingDC.h"
 
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace gridtest {
 namespace {
@@ -557,6 +561,72 @@ TEST_F(CellControlTest, AChildIsActiveOnlyWhenChosenAndRedrawsOnlyItsRectangle) 
     button->SetRect(CRect(100, 50, 130, 68));
     button->Refresh();
     EXPECT_EQ(CRect(host.UpdateRect()), CRect(100, 50, 130, 68));
+}
+
+// A control's search in its cell, its replace-all and its header marking are the grid's features' work: they
+// get the control and the cell as given and give the answer; without the features the answer is FALSE.
+struct RecordedSearch : CGXAbstractGridFindReplaceImp {
+    void ShowFindReplaceDialog(CGXGridCore*, BOOL) override {}
+    void FindNext(CGXGridCore*, LPCTSTR, BOOL, BOOL) override {}
+    BOOL FindInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row, ROWCOL col,
+                    BOOL currentPos, BOOL setCell) override {
+        calls.push_back({"find", control, &info, row, col, currentPos, setCell});
+        return TRUE;
+    }
+    BOOL NextSearchCell(CGXGridCore*, ROWCOL&, ROWCOL&, BOOL) override { return FALSE; }
+    BOOL FindInCurrentCell(CGXGridCore*, BOOL) override { return FALSE; }
+    void ReplaceSel(CGXGridCore*, LPCTSTR, BOOL, BOOL, LPCTSTR) override {}
+    void ReplaceAll(CGXGridCore*, LPCTSTR, LPCTSTR, BOOL) override {}
+    void OnFindReplaceMessage(CGXGridCore*, CFindReplaceDialog*) override {}
+    BOOL ReplaceAllInCell(CGXControl* control, const CGXFindReplaceInfo& info, ROWCOL row,
+                          ROWCOL col) override {
+        calls.push_back({"replace", control, &info, row, col, FALSE, FALSE});
+        return TRUE;
+    }
+    struct Call {
+        std::string what;
+        CGXControl* control;
+        const CGXFindReplaceInfo* info;
+        ROWCOL row, col;
+        BOOL currentPos, setCell;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+};
+
+struct RecordedMarks : CGXAbstractGridMarkEditHeaderImp {
+    void UpdateMarkedHeaders(CGXGridCore*, ROWCOL, ROWCOL, int, UINT) override {}
+    BOOL IsHeaderMarked(CGXGridCore* grid, CGXControl* control, ROWCOL row, ROWCOL col,
+                        const CGXStyle&) override {
+        asked = {grid, control, row, col};
+        return row == 0;
+    }
+    std::tuple<CGXGridCore*, CGXControl*, ROWCOL, ROWCOL> asked{};
+};
+
+TEST_F(CellControlTest, SearchReplaceAndHeaderMarksGoToTheGridsFeatures) {
+    CGXFindReplaceInfo info;
+    CGXStyle style;
+    EXPECT_FALSE(probe->FindText(info, 3, 4, TRUE, TRUE));
+    EXPECT_FALSE(probe->ReplaceAll(info, 3, 4));
+    EXPECT_FALSE(probe->IsHeaderMarked(0, 4, style));
+
+    grid.InstallFeature<RecordedSearch>(kFeatureFindReplace);
+    grid.InstallFeature<RecordedMarks>(kFeatureMarkEditHeader);
+    auto* search = static_cast<RecordedSearch*>(grid.GetFeature(kFeatureFindReplace));
+    auto* marks = static_cast<RecordedMarks*>(grid.GetFeature(kFeatureMarkEditHeader));
+    EXPECT_TRUE(probe->FindText(info, 3, 4, FALSE, TRUE));
+    EXPECT_TRUE(probe->FindText(info, 5, 2, TRUE, FALSE));
+    EXPECT_TRUE(probe->ReplaceAll(info, 6, 1));
+    const std::vector<RecordedSearch::Call> expected{{"find", probe, &info, 3, 4, FALSE, TRUE},
+                                                     {"find", probe, &info, 5, 2, TRUE, FALSE},
+                                                     {"replace", probe, &info, 6, 1, FALSE, FALSE}};
+    EXPECT_EQ(search->calls, expected);
+
+    EXPECT_TRUE(probe->IsHeaderMarked(0, 4, style));
+    EXPECT_EQ(marks->asked, std::make_tuple(static_cast<CGXGridCore*>(&grid), static_cast<CGXControl*>(probe),
+                                            ROWCOL{0}, ROWCOL{4}));
+    EXPECT_FALSE(probe->IsHeaderMarked(2, 0, style));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "grid/base/GridChoiceList.h"
 #include "grid/base/GridSysColorCache.h"
 #include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/display/InputApi.h"
 #include "platform/framework/CDC.h"
@@ -197,6 +199,46 @@ TEST_F(DrawingServicesTest, InvertingStaysWithinTheClip) {
 }
 
 // Each pattern's eight rows, top first, bit 7 leftmost; none past the last pattern.
+// Turned text is drawn by the library's rotated-text object, which gets every argument and gives the answer;
+// without one nothing is drawn and the answer is 0.
+struct RecordedRotation : CGXAbstractDrawRotatedTextImp {
+    int DrawRotatedText(CDC* dc, LPCTSTR text, int length, int left, int top, int right, int bottom,
+                        UINT format, LONG orientation, const RECT* clip) override {
+        seen = {dc, std::u16string(text), length, CRect(left, top, right, bottom), format, orientation, clip};
+        return 17;
+    }
+    struct {
+        CDC* dc;
+        std::u16string text;
+        int length;
+        CRect rect;
+        UINT format;
+        LONG orientation;
+        const RECT* clip;
+    } seen{};
+};
+
+TEST_F(DrawingServicesTest, RotatedTextGoesToTheLibrarysObjectAndWithoutOneDrawsNothing) {
+    CGXAbstractDrawRotatedTextImp*& slot = GridLibraryState::Instance().drawRotatedTextImp;
+    CGXAbstractDrawRotatedTextImp* const installed = slot;
+    slot = nullptr;
+    const CRect clip(1, 2, 30, 40);
+    EXPECT_EQ(services->DrawRotatedText(&dc, u"up", 2, 0, 0, 50, 60, kTextCenter, 900, &clip), 0);
+    EXPECT_TRUE(dc.texts.empty());
+
+    RecordedRotation rotation;
+    slot = &rotation;
+    EXPECT_EQ(services->DrawRotatedText(&dc, u"up", 2, 3, 4, 50, 60, kTextCenter, 900, &clip), 17);
+    slot = installed;
+    EXPECT_EQ(rotation.seen.dc, &dc);
+    EXPECT_EQ(rotation.seen.text, u"up");
+    EXPECT_EQ(rotation.seen.length, 2);
+    EXPECT_EQ(rotation.seen.rect, CRect(3, 4, 50, 60));
+    EXPECT_EQ(rotation.seen.format, static_cast<UINT>(kTextCenter));
+    EXPECT_EQ(rotation.seen.orientation, 900);
+    EXPECT_EQ(rotation.seen.clip, &clip);
+}
+
 TEST(PatternBitmapTest, RowsOfThePatterns) {
     struct Case {
         int index;

@@ -46,6 +46,19 @@ TEST_F(ActivationTest, LeavingTheGridStoresTheEditedCellAndComingBackActivatesIt
     EXPECT_EQ(GridLibraryState::Instance().lastActivatedGrid, &grid);
 }
 
+// While the library ignores focus changes (a drop-down's pop-up coming or going), leaving the grid neither
+// stores nor ends the edit; the grid still notes that it is no longer active.
+TEST_F(ActivationTest, WhileFocusChangesAreIgnoredLeavingTheGridKeepsTheEdit) {
+    StartEditing();
+    SetIgnoreFocusChange(TRUE);
+    EXPECT_TRUE(grid.OnActivateGrid(FALSE));
+    SetIgnoreFocusChange(FALSE);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(spy->IsActive());
+    EXPECT_TRUE(spy->IsModified());
+    EXPECT_FALSE(grid.IsGridActive());
+}
+
 TEST_F(ActivationTest, ARefusedValueStaysBeingEditedAndAChildTakingTheFocusIsNoDeactivation) {
     StartEditing();
     spy->validateResult = FALSE;

@@ -5,7 +5,9 @@
 #include "grid/persistence/CGXStyleSerializeImp.h"
 #include "grid/style/CGXStylesMap.h"
 #include "platform/base/Exceptions.h"
+#include "platform/display/MessageBox.h"
 #include "platform/framework/CCmdTarget.h"
+#include "platform/framework/CPrintInfo.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 #include <algorithm>
@@ -414,6 +416,53 @@ TEST_F(CoreStateTest, ASpannedRangeIsFoundInEitherMergeDirectionAndNullOutsideAn
     EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 2, range), &range);
     EXPECT_EQ(range, CGXRange(3, 2, 5, 2));
     EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 3, range), nullptr);
+}
+
+struct FloatRowFour : CGXAbstractGridFloatCellsImp {
+    BOOL GetFloatedCellsRowCol(CGXGridCore*, ROWCOL row, ROWCOL col, CGXRange& range) override {
+        if (row != 4 || col < 2 || col > 4) {
+            return FALSE;
+        }
+        range = CGXRange(4, 2, 4, 4);
+        return TRUE;
+    }
+};
+
+// A merged range comes before a floated one that holds the same cell.
+TEST_F(CoreStateTest, ASpannedRangeIsTheMergedOneBeforeTheFloatedOne) {
+    grid.InstallFeature<MergeColumnTwo>(kFeatureMergeCells);
+    grid.InstallFeature<FloatRowFour>(kFeatureFloatCells);
+    Init();
+    CGXRange range;
+    EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 2, range), &range);
+    EXPECT_EQ(range, CGXRange(3, 2, 5, 2));
+    EXPECT_EQ(grid.GetSpannedRangeRowCol(4, 3, range), &range);
+    EXPECT_EQ(range, CGXRange(4, 2, 4, 4));
+}
+
+// The page's drawing rectangle gives up the properties' margins: top, left, bottom and right.
+TEST_F(CoreStateTest, PrintMarginsMoveTheDrawingRectangleInwards) {
+    Init();
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    properties->margins[0] = 10;
+    properties->margins[1] = 20;
+    properties->margins[2] = 30;
+    properties->margins[3] = 40;
+    CPrintInfo info;
+    info.m_rectDraw = CRect(0, 0, 500, 600);
+    grid.ApplyPrintMargins(nullptr, &info);
+    EXPECT_EQ(info.m_rectDraw, CRect(20, 10, 460, 570));
+}
+
+TEST_F(CoreStateTest, ATextNotFoundBeeps) {
+    std::vector<UINT> beeps;
+    const MessageBeepHandler previous = DisplaySetMessageBeepHandler([&beeps](UINT type) {
+        beeps.push_back(type);
+        return TRUE;
+    });
+    grid.OnTextNotFound(u"absent");
+    DisplaySetMessageBeepHandler(previous);
+    EXPECT_EQ(beeps, std::vector<UINT>{0});
 }
 
 } // namespace

@@ -296,6 +296,21 @@ TEST_F(KeysTest, EnterFollowsItsDirectionAndEscapeDropsTheMarksAndTheSelection) 
     EXPECT_TRUE(param->m_selectedRanges.IsEmpty());
 }
 
+// Without the selection feature a move key moves the current cell, which (when the current cell counts as
+// selected) keeps a selection it stays in and drops one it leaves.
+TEST_F(KeysTest, AMoveKeyLeavingTheSelectionClearsIt) {
+    CGXGridParam* param = grid.GetParam();
+    param->m_bSelectCurrentCell = TRUE;
+    param->m_selectedRanges.AddRange(new CGXRange(2, 2, 3, 3));
+    ASSERT_TRUE(grid.SetCurrentCell(2, 2));
+    Key(VK_RIGHT);
+    EXPECT_EQ(Current(), "2,3");
+    EXPECT_TRUE(param->m_selectedRanges.ContainsCell(3, 3)) << "still inside";
+    Key(VK_RIGHT);
+    EXPECT_EQ(Current(), "2,4");
+    EXPECT_FALSE(param->m_selectedRanges.ContainsCell(3, 3));
+}
+
 TEST_F(KeysTest, KeysTheGridDoesNotUseAreLeftToTheWindow) {
     for (UINT message : {WM_KEYUP, WM_DEADCHAR, WM_SYSKEYUP, WM_SYSCHAR, WM_SYSDEADCHAR}) {
         EXPECT_FALSE(grid.ProcessKeys(&grid, message, 'A', 1, 0)) << message;

@@ -51,6 +51,10 @@ TEST_F(ScrollTest, ScrollsStopAtTheFirstAndTheLastUsefulRow) {
     EXPECT_TRUE(grid.ScrollCells(3, 100));
     EXPECT_EQ(grid.GetTopRow(), 7u); // rows 7 to 21 fill 270 of the 279 pixels below the header
     EXPECT_FALSE(grid.ScrollCells(3, 1));
+    // The scroll that sends its hint answers the same.
+    EXPECT_FALSE(grid.ScrollCellsWithHint(3, 1));
+    EXPECT_TRUE(grid.ScrollCellsWithHint(1, 1));
+    EXPECT_EQ(grid.GetTopRow(), 6u);
 }
 
 // The bar's range runs one past a last row that alone fills the area; a scroll stops with that row on top.

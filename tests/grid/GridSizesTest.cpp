@@ -306,5 +306,43 @@ TEST_F(SizesTest, ZoomRedrawsOnlyWhenItChanges) {
     grid.SetPrintingMode(FALSE);
 }
 
+// With the fill option on, the fill handle is the frame's bottom-right corner: less than 5 pixels from it
+// both across and down; further up or left the frame's edge is the selection frame.
+TEST_F(SizesTest, TheFillHandleIsTheFramesBottomRightCornerOnly) {
+    Init();
+    grid.GetParam()->m_bExcelLikeFrame = TRUE;
+    grid.GetParam()->m_wExcelLikeFillFlags = 1;
+    grid.GetParam()->m_selectedRanges.AddRange(new CGXRange(2, 2, 3, 3));
+    const CRect corner = grid.CalcCellRect(3, 3);
+    const struct {
+        int fromRight, fromBottom, code;
+    } cases[] = {{1, 1, kHitFillHandle},     {4, 4, kHitFillHandle},      {5, 1, kHitSelectionFrame},
+                 {1, 5, kHitSelectionFrame}, {20, 1, kHitSelectionFrame}, {1, 20, kHitSelectionFrame}};
+    for (const auto& c : cases) {
+        ROWCOL row = 0, col = 0;
+        EXPECT_EQ(grid.HitTest(POINT{corner.right - c.fromRight, corner.bottom - c.fromBottom}, &row, &col),
+                  c.code)
+            << c.fromRight << "," << c.fromBottom;
+    }
+    grid.GetParam()->m_wExcelLikeFillFlags = 0;
+    ROWCOL row = 0, col = 0;
+    EXPECT_EQ(grid.HitTest(POINT{corner.right - 1, corner.bottom - 1}, &row, &col), kHitSelectionFrame);
+}
+
+// A sum with a limit stops at the first line that starts beyond it: a sum that reaches the limit exactly
+// takes one line more.
+TEST_F(SizesTest, ALimitedSumStopsOnceItHasGonePastTheLimit) {
+    Init();
+    for (ROWCOL line = 1; line <= 5; ++line) {
+        grid.StoreRowHeight(line, 20);
+        grid.StoreColWidth(line, 20);
+    }
+    const struct { int limit, sum; } cases[] = {{0, 100}, {39, 40}, {40, 60}, {41, 60}, {500, 100}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(grid.CalcSumOfRowHeights(1, 5, c.limit), c.sum) << c.limit;
+        EXPECT_EQ(grid.CalcSumOfColWidths(1, 5, c.limit), c.sum) << c.limit;
+    }
+}
+
 } // namespace
 } // namespace gridtest

@@ -66,6 +66,7 @@ TEST_F(StructureTest, VisibleIndicesFollowFrozenRowsAndTheTopRow) {
         {0, 1, 0, 0},  {0, 1, 5, 5},   {0, 4, 3, 0},  {0, 4, 4, 1},          {0, 4, 10, 7},
         {2, 3, 1, 1},  {2, 3, 2, 2},   {2, 3, 3, 3},  {2, 6, 6, 3},          {2, 6, 4, 0},
         {2, 1, 5, 5}, // a top row at the frozen rows counts as the first scrollable one
+        {2, 6, 5, 0}, // the row just above the top row is scrolled out too
         {0, 1, kGridNoRowCol, kGridNoRowCol},
     };
     for (const Case& c : cases) {
@@ -357,6 +358,9 @@ TEST_F(StructureTest, TheSelectionListFallsBackOnTheCurrentCellOnlyWhenEmpty) {
     Init();
     CGXRangeList list;
     EXPECT_FALSE(grid.GetSelectedRangeList(list, TRUE));
+    CString text(u"stale");
+    grid.GetCurrentCellText(text);
+    EXPECT_TRUE(text.IsEmpty()) << "no current cell, no text";
     grid.SetCurrentCell(3, 2);
     ASSERT_TRUE(grid.GetSelectedRangeList(list, TRUE));
     EXPECT_EQ(*list.GetRangeAt(list.GetHeadPosition()), CGXRange(3, 2, 3, 2));

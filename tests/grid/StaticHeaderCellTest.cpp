@@ -9,6 +9,9 @@
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid/RecordingDC.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace gridtest {
 namespace {
 
@@ -109,6 +112,34 @@ TEST_F(StaticHeaderCellTest, ABitmapValueIsDrawnAsItsPictureInAStaticCellAndAHea
             }
         }
         EXPECT_EQ(blue, 4);
+    }
+}
+
+// The picture keeps to the cell's alignment across and down.
+TEST_F(StaticHeaderCellTest, ABitmapValueStandsWhereTheCellsAlignmentSays) {
+    const CRect cell(100, 20, 200, 60);
+    const struct {
+        int horizontal, vertical;
+        bool right, low;
+    } cases[] = {{0, 0, false, false}, {2, 0, true, false}, {0, 8, false, true}, {2, 8, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.horizontal << " " << c.vertical);
+        CGXStyle style;
+        style.SetValue(u"#BMP(12)").SetHorizontalAlignment(c.horizontal).SetVerticalAlignment(c.vertical);
+        FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
+        DrawCell(staticCell, style, cell);
+        CRect blue(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (int y = cell.top; y < cell.bottom; ++y) {
+            for (int x = cell.left; x < cell.right; ++x) {
+                if (dc.Pixel(x, y) == RGB(0, 0, 255)) {
+                    blue = CRect(std::min<int>(blue.left, x), std::min<int>(blue.top, y),
+                                 std::max<int>(blue.right, x + 1), std::max<int>(blue.bottom, y + 1));
+                }
+            }
+        }
+        ASSERT_EQ(blue.Width() * blue.Height(), 4);
+        EXPECT_EQ(blue.left > cell.CenterPoint().x, c.right);
+        EXPECT_EQ(blue.top > cell.CenterPoint().y, c.low);
     }
 }
 
@@ -232,6 +263,46 @@ TEST_F(StaticHeaderCellTest, AHeaderFramesTheCurrentCellWithAFocusRectangle) {
 TEST_F(StaticHeaderCellTest, TheBorderSizeAddsTheMarginOnBothSidesAndOnePixel) {
     const CGXStyle plain;
     EXPECT_EQ(staticCell.AddBorderSize(40, 13, plain), grid.AddBorders(40 + 2 * CGXStatic::TextMargin() + 1, 13, plain));
+}
+
+// The size a cell's content needs comes from the size feature, which gets the control and every argument;
+// without it the size is 0 by 0.
+struct FixedCalcSize : CGXAbstractCalcSizeImp {
+    CSize CalcSize(CGXGridCore* grid, CGXControl* control, CDC*, ROWCOL row, ROWCOL col, const CGXStyle&,
+                   const CGXStyle* standard, BOOL heightForWidth, int extra) override {
+        calls.push_back({grid, control, row, col, standard, heightForWidth, extra});
+        return CSize(70, 21);
+    }
+    struct Call {
+        CGXGridCore* grid;
+        CGXControl* control;
+        ROWCOL row, col;
+        const CGXStyle* standard;
+        BOOL heightForWidth;
+        int extra;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(StaticHeaderCellTest, TheSizeFeatureMeasuresTheCellAndWithoutItTheSizeIsNone) {
+    CGXStyle style;
+    EXPECT_EQ(staticCell.CalcCellSize(&dc, 3, 4, style, nullptr, TRUE, 0), CSize(0, 0));
+    EXPECT_EQ(header.CalcCellSize(&dc, 0, 4, style, nullptr, FALSE, 0), CSize(0, 0));
+
+    grid.InstallFeature<FixedCalcSize>(kFeatureCalcSize);
+    auto* calc = static_cast<FixedCalcSize*>(grid.GetFeature(kFeatureCalcSize));
+    EXPECT_EQ(staticCell.CalcCellSize(&dc, 3, 4, style, &style, TRUE, 7), CSize(70, 21));
+    EXPECT_EQ(header.CalcCellSize(&dc, 0, 4, style, nullptr, FALSE, 0), CSize(70, 21));
+    ASSERT_EQ(calc->calls.size(), 2u);
+    const FixedCalcSize::Call& first = calc->calls[0];
+    EXPECT_EQ(first.grid, &grid);
+    EXPECT_EQ(first.control, &staticCell);
+    EXPECT_EQ(first.row, 3u);
+    EXPECT_EQ(first.col, 4u);
+    EXPECT_EQ(first.standard, &style);
+    EXPECT_TRUE(first.heightForWidth);
+    EXPECT_EQ(first.extra, 7);
+    EXPECT_EQ(calc->calls[1].control, &header);
 }
 
 } // namespace

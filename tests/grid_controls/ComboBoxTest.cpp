@@ -1,6 +1,7 @@
 // The grid-drawn combobox on the engine's test grid: what each choice flag stores and shows, where its button
 // and its dropped list go, and how the list closes (taking its item, or dropping the edit).
 #include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/runtime/GridLibraryState.h"
 #include "grid/style/CGXFont.h"
 #include "grid_controls/CGXComboBox.h"
 #include "grid_controls/CGXComboBoxButton.h"
@@ -11,6 +12,7 @@
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "platform/framework/AfxControls.h"
+#include "platform/kernel/Threads.h"
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/GridControlsTestSupport.h"
@@ -426,6 +428,30 @@ TEST_F(ComboBoxTest, TheWidestChoiceSizesTheCellWithTheButtonsColumn) {
     const CSize size = control->CalcCellSize(&dc, 3, 1, style, nullptr, FALSE, 0);
     EXPECT_EQ(size.cx, control->AddBorderSize(widest, 0, style).cx);
     EXPECT_GE(size.cx, widest + CGXComboBox::kButtonColumn);
+}
+
+// The grid ignores focus changes while the list's pop-up window is made; afterwards it heeds them again.
+TEST_F(ComboBoxTest, TheListsPopUpIsMadeWhileTheGridIgnoresFocusChanges) {
+    Make(1, u"Green");
+    static std::vector<BOOL>* popUps = nullptr;
+    std::vector<BOOL> seen;
+    popUps = &seen;
+    HHOOK hook = ::SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (code == HCBT_CREATEWND &&
+                (reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->style & WS_POPUP)) {
+                popUps->push_back(GetIgnoreFocusChange());
+            }
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(Open(), nullptr);
+    ::UnhookWindowsHookEx(hook);
+    popUps = nullptr;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.front());
+    EXPECT_FALSE(GetIgnoreFocusChange());
 }
 
 } // namespace

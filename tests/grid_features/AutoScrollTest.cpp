@@ -89,6 +89,15 @@ TEST_F(AutoScrollTest, TheDelayShrinksWithTheCursorsDistanceThenTheSpeedGrows) {
     EXPECT_FALSE(Stopped());
 }
 
+// The first step does not wait for the timer: a tick is posted at once.
+TEST_F(AutoScrollTest, StartingPostsTheFirstTick) {
+    grid.StartAutoScroll(FALSE, TRUE, FALSE);
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessageW(&msg, grid.GetSafeHwnd(), WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(CGXGridCore::kAutoScrollTimerId));
+    grid.SendMessage(WM_CANCELMODE);
+}
+
 // The cells that scroll start below the frozen rows and right of the frozen columns: a cursor over those
 // (or over the headers) lies beyond the cells and scrolls back towards them; past either side, columns scroll.
 TEST_F(AutoScrollTest, EachSideOfTheScrollingCellsScrollsItsOwnWay) {

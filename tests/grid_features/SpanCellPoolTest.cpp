@@ -219,3 +219,13 @@ TEST(SpanCellPool, InstallerFillsTheEmptySlotOnce) {
     delete clone;
     delete pool;
 }
+
+TEST(SpanCellPool, MovedColumnsTakeTheirDownwardSpansAlong) {
+    CGXSpanCellPool pool;
+    pool.SetSpanCellsRowCol(0, 1, 0, 3, TRUE);
+    pool.SetSpanCellsRowCol(2, 5, 4, 5, TRUE);
+    EXPECT_TRUE(pool.MoveCols(5, 5, 0));
+    EXPECT_EQ(Entries(pool.m_VertSpans, 0), (std::vector<DWORD>{N, N, 2, 2, 2}));
+    EXPECT_EQ(Entries(pool.m_VertSpans, 5), (std::vector<DWORD>{}));
+    EXPECT_EQ(Lookup(pool, 3, 0), CGXRange(2, 0, 4, 0));
+}

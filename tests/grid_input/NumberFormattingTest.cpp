@@ -139,6 +139,9 @@ TEST(NumberFormattingTest, InstalledFormattingDetectsNumbersForCellsAndUserAttri
     EXPECT_EQ(CGXUserAttribute(u"12").GetKind(), CGXUserAttribute::kDouble);
     EXPECT_EQ(CGXUserAttribute(u"12.0").GetKind(), CGXUserAttribute::kShortText)
         << "does not write back as given";
+    EXPECT_EQ(CGXUserAttribute(u"0.1234567890123").GetKind(), CGXUserAttribute::kDouble) << "13 digits";
+    EXPECT_EQ(CGXUserAttribute(u"0.12345678901234").GetKind(), CGXUserAttribute::kText)
+        << "more digits than a number writes back";
     EXPECT_EQ(CGXUserAttribute(u"1,5").GetKind(), CGXUserAttribute::kShortText) << "a German decimal is text";
 
     CGXData data;

@@ -402,3 +402,19 @@ TEST_F(ToolkitTest, ColouredPanesRenderInTheirColoursAndABitmapPaneFitsItsBitmap
 }
 
 } // namespace
+
+TEST_F(ToolkitTest, AttributesGiveAPaneANewIdAndStyleAndKeepItOwnerDrawn) {
+    SECPaneAttributes a;
+    a.nIndex = 1;
+    a.nID = 4242;
+    a.nStyle = SBPS_POPOUT;
+    a.fMask = SBP_ID | SBP_STYLE;
+    ASSERT_TRUE(Bar().SetPaneAttributes(a, FALSE));
+    UINT id = 0, style = 0;
+    int width = 0;
+    Bar().GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(id, 4242u);
+    EXPECT_EQ(style, static_cast<UINT>(SBPS_POPOUT | SBPS_OWNERDRAW));
+    EXPECT_EQ(Bar().PaneIndexFromId(4242), 1);
+    EXPECT_EQ(Bar().PaneIndexFromId(ID_PANE_MODE), -1);
+}
