@@ -984,13 +984,12 @@ TEST(ChartComponent, DataObjectKindsDrawTheirParts) {
     }
 }
 
-// A line kind chooses the pen pattern: drawn along a row, the pixels match a line of that pen style, and kind
-// 0 draws nothing. A kind of 0 in the call takes the style's own.
+// Beside the patterned kinds above: kinds 2 and 4 draw solid, kind 0 nothing, and a kind of 0 in the call takes
+// the style's own; drawn along a row, the pixels match a line of that pen.
 TEST(ChartComponent, ALineKindDrawsInItsPenPattern) {
     const struct {
         int argument, styleKind, penStyle;
-    } cases[] = {{0, 0, PS_NULL},    {2, 0, PS_SOLID},      {4, 0, PS_SOLID}, {5, 0, PS_DASH}, {6, 0, PS_DOT},
-                 {7, 0, PS_DASHDOT}, {8, 0, PS_DASHDOTDOT}, {0, 6, PS_DOT},   {0, 5, PS_DASH}};
+    } cases[] = {{0, 0, PS_NULL}, {2, 0, PS_SOLID}, {4, 0, PS_SOLID}, {0, 6, PS_DOT}, {0, 5, PS_DASH}};
     const COLORREF red = RGB(255, 0, 0);
     auto row = [](Canvas& canvas) {
         std::vector<bool> lit;
