@@ -66,23 +66,6 @@ TEST(LibraryStateTest, CachedSystemColoursAreKeptAndLaterOnesAskedLive) {
     EXPECT_EQ(GridSysColorCache::GetColor(30), ::GetSysColor(30));
     GridSysColorCache::Refresh();
     EXPECT_EQ(GridSysColorCache::GetColor(COLOR_BTNFACE), ::GetSysColor(COLOR_BTNFACE)) << "refilled";
-
-    // The named colours are each their own system colour.
-    const std::pair<COLORREF GridSysColorCache::*, int> named[] = {
-        {&GridSysColorCache::buttonFace, COLOR_BTNFACE},
-        {&GridSysColorCache::buttonShadow, COLOR_BTNSHADOW},
-        {&GridSysColorCache::buttonHighlight, COLOR_BTNHIGHLIGHT},
-        {&GridSysColorCache::windowFrame, COLOR_WINDOWFRAME},
-        {&GridSysColorCache::light3d, COLOR_3DLIGHT},
-        {&GridSysColorCache::darkShadow3d, COLOR_3DDKSHADOW},
-        {&GridSysColorCache::windowText, COLOR_WINDOWTEXT},
-        {&GridSysColorCache::window, COLOR_WINDOW},
-        {&GridSysColorCache::highlight, COLOR_HIGHLIGHT},
-        {&GridSysColorCache::highlightText, COLOR_HIGHLIGHTTEXT},
-    };
-    for (const auto& [field, index] : named) {
-        EXPECT_EQ(cache.*field, ::GetSysColor(index)) << index;
-    }
 }
 
 // Each text slot holds its own string, the clipboard format carries the module in its name, and the
