@@ -7,6 +7,7 @@
 #include "platform/sdl/SdlClipboardMirror.h"
 #include "platform/sdl/SdlDisplayBackend.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,19 @@ namespace {
 bool HasVariable(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
+}
+
+// A write to a connection the X server closed raises SIGPIPE, whose default ends the process at once, on
+// whichever thread wrote (SDL's, a connection of our own): ignored, the write fails and the loss is told as
+// a lost display. A handler the caller installed stays; spawned programs get the default back.
+void IgnoreBrokenPipes() {
+    struct sigaction present {};
+    if (sigaction(SIGPIPE, nullptr, &present) == 0 && present.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
+    }
 }
 
 } // namespace
@@ -40,6 +54,7 @@ DisplayChoice InitializeDisplay(const std::function<void()>& whileOpening, Displ
     if (DisplayHeadlessRequested() || (!HasVariable("DISPLAY") && !HasVariable("WAYLAND_DISPLAY"))) {
         return DisplayChoice::Headless;
     }
+    IgnoreBrokenPipes();
     std::string error;
     std::unique_ptr<SdlDisplayBackend> backend;
     // Opening beside the caller needs the X server's word on the screen first; without DISPLAY, SDL may

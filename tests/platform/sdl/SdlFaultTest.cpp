@@ -19,8 +19,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -314,6 +316,14 @@ TEST(SdlFaultChild, LostWhileOpening) {
     ASSERT_EQ(InitializeDisplay({}, DisplayOpening::InBackground), DisplayChoice::Sdl);
     auto* backend = dynamic_cast<SdlDisplayBackend*>(&DisplayGetBackend());
     ASSERT_NE(backend, nullptr);
+    // Whichever thread writes to the closed connection first, the write fails rather than ending the process
+    // (a pipe with no reader stands in for it here, where the race cannot be chosen).
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    EXPECT_EQ(write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(ends[1]);
     testsupport::StopXvfb(xvfb.pid);
     HWND hwnd = CreateWindowExW(0, PlainClass(), u"Lost", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
                                 nullptr, nullptr, nullptr, nullptr);
