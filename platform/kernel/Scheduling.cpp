@@ -115,11 +115,6 @@ SchedulingCalls Calls(bool* faked = nullptr) {
     return calls;
 }
 
-bool SchedulingStaysOrdinary() {
-    const char* mode = std::getenv("DOLIVA_SCHEDULING");
-    return mode && std::strcmp(mode, "ordinary") == 0;
-}
-
 // The lowest nice value the limit allows, when it is below the thread's own: RLIMIT_NICE n lets the value go
 // down to 20 - n.
 bool LowestNiceAllowed(const SchedulingCalls& calls, pid_t tid) {
@@ -128,6 +123,14 @@ bool LowestNiceAllowed(const SchedulingCalls& calls, pid_t tid) {
 }
 
 } // namespace
+
+bool SchedulingStaysOrdinary() {
+    static const bool ordinary = [] {
+        const char* mode = std::getenv("DOLIVA_SCHEDULING");
+        return mode && std::strcmp(mode, "ordinary") == 0;
+    }();
+    return ordinary;
+}
 
 ThreadScheduling RaiseThreadScheduling(pid_t tid) {
     bool faked = false;

@@ -20,6 +20,10 @@ enum class ThreadScheduling { Ordinary, RaisedNice, RealTime };
 constexpr int kRealTimePriority = 10;
 constexpr int kLowestNice = -20;
 
+// Whether DOLIVA_SCHEDULING=ordinary holds: read from the environment once, by the first thread that asks. A
+// thread that starts others asks before they start (they raise their scheduling first thing), since a thread
+// reading the environment while another changes it reads freed memory.
+bool SchedulingStaysOrdinary();
 // `tid` 0 is the calling thread. Answers what the thread got.
 ThreadScheduling RaiseThreadScheduling(pid_t tid);
 // The lowest nice value the process may give (kLowestNice with the capability), never real time: a thread

@@ -109,6 +109,7 @@ bool ValidDcb(const DCB& dcb) {
 } // namespace
 
 std::thread StartQuietThread(std::function<void()> body) {
+    (void)SchedulingStaysOrdinary(); // read here, where no environment change can run beside it
     sigset_t all;
     sigset_t old;
     sigfillset(&all);
