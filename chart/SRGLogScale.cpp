@@ -68,13 +68,11 @@ void SRGLogScale::BuildLabels() {
         if (v > 0.95 && q >= 1.0) {
             v = std::floor(v + 0.5);
         }
-        if (v < lo * (1.0 - 1e-9)) {
-            // Growing a tenth-of-a-decade step back to the decade's unit starts at that unit, below a
-            // minimum past it (20 to 40 would name 10 off the line's foot): the ticks start at the minimum.
-            v += q;
-            continue;
+        // Growing a tenth-of-a-decade step back to the decade's unit starts at that unit, below a minimum
+        // past it (20 to 40 would name 10 off the line's foot): the ticks start at the minimum.
+        if (v >= lo * (1.0 - 1e-9)) {
+            label(major || labelAll ? FormatNumber(v) : CString(), std::log10(v) - a);
         }
-        label(major || labelAll ? FormatNumber(v) : CString(), std::log10(v) - a);
         v += q;
     }
     label(FormatNumber(m_dMax), decades);

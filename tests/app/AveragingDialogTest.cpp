@@ -127,6 +127,16 @@ protected:
     void Open(CAveragingDialog& dialog) {
         ASSERT_TRUE(dialog.CreateIndirect(m_template.data(), m_template.size(), nullptr));
     }
+    // Locks the engine at `tick` on a 3-D fix of eight satellites and averages four fixes.
+    static void LockAndAverageFourFixes(CGpsNav& engine, CGpsTime& tick) {
+        engine.SetTrackedCount(8);
+        engine.SetFixType(3);
+        tick.SetTime(apptest::Utc(2024, 3, 10, 12));
+        ASSERT_TRUE(engine.CheckLock(0, tick));
+        for (int i = 0; i < 4; ++i) {
+            engine.UpdatePosition(32.9, -117.1, 96.0, 100.0, 0);
+        }
+    }
     static CString Text(CWnd& dialog, UINT id) {
         CString text;
         dialog.GetDlgItemTextW(static_cast<int>(id), text);
@@ -200,14 +210,8 @@ TEST_F(AveragingDialogTest, OkTakesTheCountersBackAsTheyAreShown) {
     CGpsNav engine(m_host);
     engine.Settings().rmsWeightLimit = 2.5;
     engine.Settings().timingWeightLimit = 1.5;
-    engine.SetTrackedCount(8);
-    engine.SetFixType(3);
     CGpsTime tick;
-    tick.SetTime(apptest::Utc(2024, 3, 10, 12));
-    ASSERT_TRUE(engine.CheckLock(0, tick));
-    for (int i = 0; i < 4; ++i) {
-        engine.UpdatePosition(32.9, -117.1, 96.0, 100.0, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(LockAndAverageFourFixes(engine, tick));
     ASSERT_DOUBLE_EQ(engine.GetRmsCount(), 2.5);
     ASSERT_DOUBLE_EQ(engine.GetTimingCount(), 1.5);
     CAveragingDialog dialog(engine);
@@ -228,14 +232,8 @@ TEST_F(AveragingDialogTest, SingleResetsClearTheEngineAndCheckBoxesReachTheSetti
     engine.Settings().timingWeightLimit = 1.5;
     engine.Settings().restartOnUnlock = TRUE;
     engine.Settings().continueOnRestart = FALSE;
-    engine.SetTrackedCount(8);
-    engine.SetFixType(3);
     CGpsTime tick;
-    tick.SetTime(apptest::Utc(2024, 3, 10, 12));
-    ASSERT_TRUE(engine.CheckLock(0, tick));
-    for (int i = 0; i < 4; ++i) {
-        engine.UpdatePosition(32.9, -117.1, 96.0, 100.0, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(LockAndAverageFourFixes(engine, tick));
     engine.SetTrackedCount(0);
     ASSERT_FALSE(engine.CheckLock(0, tick));
     ASSERT_EQ(engine.GetUnlockCount(), 1);

@@ -679,6 +679,22 @@ TEST(ChartComponent, WhiskersAndLineEndsStandWhereTheirKindSays) {
     }
 }
 
+namespace {
+// Draws a background on the square (0, 0)-(100, 100), filled by `kind` from one colour to the other at
+// `angle` degrees.
+void DrawShadedSquare(Canvas& canvas, int kind, int angle, COLORREF from, COLORREF to) {
+    SRGraph chart;
+    chart.SetOffscreen(FALSE);
+    auto* shaded = new SRGraphBackground;
+    shaded->SetRect(0, 0, 100, 100);
+    shaded->GetStyle().SetFrameFillKind(kind);
+    shaded->SetFillColours(from, to);
+    shaded->SetShadeAngle(angle);
+    chart.AddComponent(shaded);
+    chart.DrawGraph(canvas.DC(), nullptr);
+}
+} // namespace
+
 // Shades from black to red over a 100-pixel square: down it, across it, or at an angle, in bands as wide as
 // a step of the colour needs (three pixels here, each 7 redder); two equal colours give one colour.
 TEST(ChartComponent, ShadesRunByTheirKindAndAngle) {
@@ -689,16 +705,8 @@ TEST(ChartComponent, ShadesRunByTheirKindAndAngle) {
                  {4, 88, true, false}, {4, 45, true, true}};
     // A gentler shade (0.3 a pixel) takes bands of three times the pixels a step of one needs: 9.
     for (const auto& c : cases) {
-        SRGraph chart;
-        chart.SetOffscreen(FALSE);
-        auto* shaded = new SRGraphBackground;
-        shaded->SetRect(0, 0, 100, 100);
-        shaded->GetStyle().SetFrameFillKind(c.kind);
-        shaded->SetFillColours(RGB(0, 0, 0), RGB(255, 0, 0));
-        shaded->SetShadeAngle(c.angle);
-        chart.AddComponent(shaded);
         Canvas canvas(120, 120);
-        chart.DrawGraph(canvas.DC(), nullptr);
+        DrawShadedSquare(canvas, c.kind, c.angle, RGB(0, 0, 0), RGB(255, 0, 0));
         auto red = [&](int x, int y) { return static_cast<int>(GetRValue(canvas.At(x, y))); };
         EXPECT_EQ(red(5, 5) < red(5, 95), c.down) << c.kind << " " << c.angle;
         EXPECT_EQ(red(5, 5) < red(95, 5), c.across) << c.kind << " " << c.angle;
@@ -710,27 +718,13 @@ TEST(ChartComponent, ShadesRunByTheirKindAndAngle) {
         }
     }
     {
-        SRGraph chart;
-        chart.SetOffscreen(FALSE);
-        auto* gentle = new SRGraphBackground;
-        gentle->SetRect(0, 0, 100, 100);
-        gentle->GetStyle().SetFrameFillKind(2);
-        gentle->SetFillColours(RGB(0, 0, 0), RGB(30, 0, 0));
-        chart.AddComponent(gentle);
         Canvas canvas(120, 120);
-        chart.DrawGraph(canvas.DC(), nullptr);
+        DrawShadedSquare(canvas, 2, 0, RGB(0, 0, 0), RGB(30, 0, 0));
         EXPECT_EQ(GetRValue(canvas.At(50, 8)), 0);
         EXPECT_EQ(GetRValue(canvas.At(50, 9)), 2);
     }
-    SRGraph chart;
-    chart.SetOffscreen(FALSE);
-    auto* even = new SRGraphBackground;
-    even->SetRect(0, 0, 100, 100);
-    even->GetStyle().SetFrameFillKind(2);
-    even->SetFillColours(RGB(255, 0, 0), RGB(255, 0, 0));
-    chart.AddComponent(even);
     Canvas canvas(120, 120);
-    chart.DrawGraph(canvas.DC(), nullptr);
+    DrawShadedSquare(canvas, 2, 0, RGB(255, 0, 0), RGB(255, 0, 0));
     EXPECT_EQ(canvas.Count(RECT{0, 0, 100, 100}, RGB(255, 0, 0)), 100 * 100);
 }
 

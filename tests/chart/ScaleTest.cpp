@@ -341,6 +341,17 @@ Scale* BuildScale(SRGraph& chart, Canvas& canvas, double low, double high, doubl
 }
 } // namespace
 
+namespace {
+// Builds the labels of a scale already in its chart along the line from `from` to `to`.
+void BuildAlong(SRGDecimalScale* scale, Canvas& canvas, POINT from, POINT to) {
+    scale->BeginDraw(canvas.DC(), nullptr);
+    scale->SetStartPoint(from.x, from.y);
+    scale->SetEndPoint(to.x, to.y);
+    scale->BuildLabels();
+    scale->EndDraw();
+}
+} // namespace
+
 // Over more than a decade only the decades are named, within one every tick; the minimum and maximum are named
 // at the line's ends unless the minimum lies near the decade above it.
 TEST(LogScale, NamesTheDecadesAndRefusesRangesNotAboveZero) {
@@ -409,11 +420,7 @@ TEST(IndexScale, StepsAreCoarsenedToRoundCountsAndEdgeLabelsNameTheOneItemTwice)
     auto* scale = new SRGIndexScale;
     chart.AddComponent(scale);
     scale->SetEdgeLabels(TRUE);
-    scale->BeginDraw(canvas.DC(), nullptr);
-    scale->SetStartPoint(50, 350);
-    scale->SetEndPoint(250, 350);
-    scale->BuildLabels();
-    scale->EndDraw();
+    BuildAlong(scale, canvas, {50, 350}, {250, 350});
     ASSERT_EQ(scale->GetCount(), 2);
     EXPECT_EQ(scale->GetLabel(0)->GetText(1), CString(u"only"));
     EXPECT_EQ(scale->GetLabel(1)->GetText(1), CString(u"only"));
@@ -669,11 +676,7 @@ TEST(IndexScale, ItemsAreNamedFromTheScopesFirstGroupAndGroupsByTheirOwnNames) {
     auto* items = new SRGIndexScale;
     chart.AddComponent(items);
     items->SetScope(1, 3, 1, 1);
-    items->BeginDraw(canvas.DC(), nullptr);
-    items->SetStartPoint(50, 50);
-    items->SetEndPoint(350, 50);
-    items->BuildLabels();
-    items->EndDraw();
+    BuildAlong(items, canvas, {50, 50}, {350, 50});
     ASSERT_EQ(items->GetCount(), 3);
     const int offset = items->GetLabelOffset().x;
     const char16_t* names[] = {u"b1", u"b2", u"b3"};
@@ -684,11 +687,7 @@ TEST(IndexScale, ItemsAreNamedFromTheScopesFirstGroupAndGroupsByTheirOwnNames) {
 
     auto* groups = new SRGGroupScale;
     chart.AddComponent(groups);
-    groups->BeginDraw(canvas.DC(), nullptr);
-    groups->SetStartPoint(50, 50);
-    groups->SetEndPoint(350, 50);
-    groups->BuildLabels();
-    groups->EndDraw();
+    BuildAlong(groups, canvas, {50, 50}, {350, 50});
     ASSERT_EQ(groups->GetCount(), 2);
     EXPECT_EQ(groups->GetLabel(0)->GetText(1), CString(u"first"));
     EXPECT_EQ(groups->GetLabel(1)->GetText(1), CString(u"second"));
