@@ -534,6 +534,7 @@ INT_PTR RunModal(HINSTANCE instance, const void* tmpl, std::size_t size, HWND pa
             if (owner && !(info->style & DS_NOIDLEMSG)) {
                 SendMessageW(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
             }
+            RunModalIdleHook(dialog);
             if (state->ended || !IsWindow(dialog)) {
                 break;
             }

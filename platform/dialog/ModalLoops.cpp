@@ -7,6 +7,7 @@ namespace {
 
 // How to end each loop, innermost last; emptied once run.
 thread_local std::vector<std::function<void()>> t_loops;
+thread_local ModalIdleHook t_idleHook;
 
 } // namespace
 
@@ -28,4 +29,16 @@ bool EndInnermostModalLoop() {
         }
     }
     return false;
+}
+
+ModalIdleHook SetModalIdleHook(ModalIdleHook hook) {
+    return std::exchange(t_idleHook, std::move(hook));
+}
+
+void RunModalIdleHook(HWND dialog) {
+    if (t_idleHook) {
+        // A copy: a step may replace the hook, or open a dialog whose loop runs it again.
+        const ModalIdleHook hook = t_idleHook;
+        hook(dialog);
+    }
 }

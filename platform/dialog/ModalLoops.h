@@ -4,6 +4,8 @@
 // program's main window exists has no owner to be found by.
 #pragma once
 
+#include "platform/base/Win32Types.h"
+
 #include <functional>
 
 class ModalLoopEntry {
@@ -17,3 +19,11 @@ public:
 
 // Ends the innermost loop of this thread not yet ended; false when there is none.
 bool EndInnermostModalLoop();
+
+// Tests answer modal dialogs from here: the hook runs with the dialog each time a modal dialog's loop on this
+// thread finds its queue empty, before it waits, whatever owns the dialog; the loop then looks again whether
+// it has ended. An empty hook removes it. Returns the hook it replaces.
+using ModalIdleHook = std::function<void(HWND dialog)>;
+ModalIdleHook SetModalIdleHook(ModalIdleHook hook);
+// Called by the modal loops.
+void RunModalIdleHook(HWND dialog);

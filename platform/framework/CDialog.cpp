@@ -311,6 +311,7 @@ INT_PTR CDialog::DoModal() {
                 if (hWndOwner && !(GetStyle() & DS_NOIDLEMSG)) {
                     ::SendMessageW(hWndOwner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(m_hWnd));
                 }
+                RunModalIdleHook(m_hWnd);
                 if (!m_bContinueModal) {
                     break;
                 }

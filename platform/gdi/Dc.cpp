@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace gdi {
 
@@ -40,9 +41,23 @@ Dc::~Dc() {
     }
 }
 
+namespace {
+// The drawing log DCs made on this thread join; null when none is open.
+thread_local std::shared_ptr<GdiDrawingLogState> t_drawingLog;
+} // namespace
+
 void Record(Dc& dc, const char* op, std::vector<long long> args, std::u16string text) {
-    if (dc.recording) {
-        dc.records.push_back(GdiRecord{op, std::move(args), std::move(text)});
+    if (!dc.recording) {
+        return;
+    }
+    if (!dc.log) {
+        dc.records.push_back(GdiRecord{op, std::move(args), std::move(text), dc.hwnd});
+    } else if (dc.log->open) {
+        dc.log->records.push_back(GdiRecord{op, std::move(args), std::move(text), dc.hwnd});
+    } else {
+        // The log has closed: the DC goes back to recording nothing.
+        dc.log.reset();
+        dc.recording = false;
     }
 }
 
@@ -289,6 +304,10 @@ HDC NewDc(DcKind kind) {
     auto dc = std::make_shared<Dc>();
     dc->dcKind = kind;
     InitState(dc->s, kind == DcKind::Memory);
+    if (t_drawingLog) {
+        dc->log = t_drawingLog;
+        dc->recording = true;
+    }
     return static_cast<HDC>(AddObject(std::move(dc)));
 }
 } // namespace
@@ -418,6 +437,25 @@ BOOL GdiSetRecording(HDC hdc, BOOL on) {
     }
     dc->recording = on != FALSE;
     return TRUE;
+}
+
+GdiDrawingLog::GdiDrawingLog()
+    : m_state(std::make_shared<GdiDrawingLogState>()), m_outer(std::exchange(t_drawingLog, m_state)) {}
+
+GdiDrawingLog::~GdiDrawingLog() {
+    GDI_LOCK();
+    m_state->open = false;
+    t_drawingLog = std::move(m_outer);
+}
+
+std::vector<GdiRecord> GdiDrawingLog::Records() const {
+    GDI_LOCK();
+    return m_state->records;
+}
+
+void GdiDrawingLog::Clear() {
+    GDI_LOCK();
+    m_state->records.clear();
 }
 
 std::vector<GdiRecord> GdiGetRecords(HDC hdc) {

@@ -331,6 +331,16 @@ struct DcState {
 
 enum class DcKind { Memory, Window, Display, Info, Printer };
 
+} // namespace gdi
+
+// One drawing log's records; a DC made while the log was open writes here until the log closes.
+struct GdiDrawingLogState {
+    std::vector<GdiRecord> records;
+    bool open = true;
+};
+
+namespace gdi {
+
 struct Dc : Object {
     Dc() : Object(Kind::DC) {}
     ~Dc() override;
@@ -347,6 +357,7 @@ struct Dc : Object {
     int styleRun = 0; // position in the pen's dash pattern, carried from line to line
     bool recording = false;
     std::vector<GdiRecord> records;
+    std::shared_ptr<GdiDrawingLogState> log; // set: records go to the thread's drawing log instead
     // Surface-coordinate clip cache.
     Region effClip;
     bool effValid = false;

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/GdiTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct GdiRecord {
     std::string op;              // the function's name, e.g. "FillRect", "LineTo", "ExtTextOut"
     std::vector<long long> args; // its arguments as passed (logical units), then the state that matters
     std::u16string text;         // text output: the text
+    HWND window = nullptr;       // the window the DC draws on; null for memory, printer and display DCs
 };
 
 // A window-like DC of the given size (white), recording from the start.
@@ -42,3 +44,23 @@ std::vector<GdiRecord> GdiGetRecords(HDC dc);
 void GdiClearRecords(HDC dc);
 // "FillRect(0,0,10,10,#ff0000)" style text of one record, for readable assertions.
 std::string GdiFormatRecord(const GdiRecord& record);
+
+// Records the calls made on every DC created on this thread while it lives (window, paint, memory and printer
+// DCs alike) in one list, in the order they were made: what a whole paint drew, through its double buffers
+// and child windows, as the per-DC records cannot show. DCs made before it are not recorded. Logs nest: the
+// innermost records.
+struct GdiDrawingLogState;
+class GdiDrawingLog {
+public:
+    GdiDrawingLog();
+    ~GdiDrawingLog();
+    GdiDrawingLog(const GdiDrawingLog&) = delete;
+    GdiDrawingLog& operator=(const GdiDrawingLog&) = delete;
+
+    std::vector<GdiRecord> Records() const;
+    void Clear();
+
+private:
+    std::shared_ptr<GdiDrawingLogState> m_state;
+    std::shared_ptr<GdiDrawingLogState> m_outer;
+};

@@ -7,8 +7,10 @@
 #include "platform/dialog/DialogTemplate.h"
 #include "platform/display/User.h"
 #include "platform/gdi/Gdi.h"
+#include "support/ModalScript.h"
 #include "support/WorkArea.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -751,6 +753,64 @@ TEST_F(DialogTest, ProcedureAnswersThroughMsgResultExceptForDirectMessages) {
     EXPECT_EQ(SendMessageW(dialog, WM_USER + 6, 0, 0), 0); // unhandled: the default course
     SetWindowLongPtrW(dialog, DWLP_USER, 77);
     EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_USER), 77);
+}
+
+} // namespace
+
+namespace {
+
+// A script answers modal dialogs with no owner to hear idle messages: its steps run in order, each in the
+// innermost dialog (a nested one gets the next step), typed keys reach the focused field; a dialog left up
+// after the last step, or a step left over, fails the test instead of hanging it.
+TEST_F(DialogTest, AModalScriptAnswersDialogsInOrderAndFailsWhatItLeaves) {
+    std::vector<BYTE> bytes = DialogEx(WS_POPUP | WS_CAPTION | WS_VISIBLE, StandardItems());
+    std::u16string typedAtOk;
+    INT_PTR innerResult = 0;
+    record.onMessage = [&](HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+        if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) {
+            return;
+        }
+        if (LOWORD(wParam) == 900) {
+            innerResult = DialogBoxIndirectParamSizedW(nullptr, bytes.data(), bytes.size(), dlg, SpyProc, 0);
+        } else if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            char16_t text[64] = {};
+            GetDlgItemTextW(dlg, kName, text, 64);
+            typedAtOk = text;
+            EndDialog(dlg, LOWORD(wParam));
+        }
+    };
+    std::vector<HWND> stepDialogs;
+    auto note = [&](HWND dlg) { stepDialogs.push_back(dlg); };
+    {
+        testsupport::ModalScript script{
+            testsupport::ModalScript::Type(kName, u"typed"),
+            [&](HWND dlg) {
+                note(dlg);
+                PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(900, BN_CLICKED), 0);
+            },
+            note,
+            testsupport::ModalScript::Click(IDCANCEL),
+            note,
+            testsupport::ModalScript::Click(IDOK),
+        };
+        EXPECT_EQ(DialogBoxIndirectParamSizedW(nullptr, bytes.data(), bytes.size(), nullptr, SpyProc, 0), IDOK);
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(typedAtOk, u"typed");
+    EXPECT_EQ(innerResult, IDCANCEL);
+    ASSERT_EQ(stepDialogs.size(), 3u);
+    EXPECT_EQ(stepDialogs[0], stepDialogs[2]) << "the outer dialog again once the inner one has gone";
+    EXPECT_NE(stepDialogs[0], stepDialogs[1]);
+
+    EXPECT_NONFATAL_FAILURE(
+        {
+            testsupport::ModalScript script{testsupport::ModalScript::Look([](HWND) {})};
+            EXPECT_EQ(DialogBoxIndirectParamSizedW(nullptr, bytes.data(), bytes.size(), nullptr, SpyProc, 0),
+                      IDCANCEL);
+        },
+        "still up after the script's last step");
+    EXPECT_NONFATAL_FAILURE({ testsupport::ModalScript script{testsupport::ModalScript::Look([](HWND) {})}; },
+                            "never ran");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/gdi/Gdi.h"
 
+#include "support/DrawingLog.h"
 #include "support/TestSupport.h"
 
 #include <cairo.h>
@@ -450,3 +451,54 @@ TEST_F(DisplayPainting, SetRedrawFalseSuspendsPaintingAndLockedWindowsDrawNothin
 }
 
 } // namespace
+
+// A drawing log sees a whole paint: the window's own DC and the memory DC it draws through, each call with the
+// window it went to; helpers that draw through other calls log once; DCs outside the log's life log nothing.
+TEST_F(DisplayPainting, ADrawingLogHoldsWhatAWholePaintDrewThroughItsBuffers) {
+    HWND top = TopLevel({0, 0, 120, 80}, WS_POPUP | WS_VISIBLE);
+    log.SetBehaviour([](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg != WM_PAINT) {
+            return std::nullopt;
+        }
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(hwnd, &ps);
+        HDC buffer = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, 120, 80);
+        HGDIOBJ old = SelectObject(buffer, bitmap);
+        RECT all{0, 0, 120, 80};
+        FillRect(buffer, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        DrawTextW(buffer, u"seen", -1, &all, DT_LEFT);
+        BitBlt(dc, 0, 0, 120, 80, buffer, 0, 0, SRCCOPY);
+        SelectObject(buffer, old);
+        DeleteObject(bitmap);
+        DeleteDC(buffer);
+        EndPaint(hwnd, &ps);
+        return 0;
+    });
+    HDC before = GetDC(top);
+    Pump();
+    std::vector<std::string> drawn;
+    HDC during = nullptr;
+    {
+        testsupport::DrawingLog drawing;
+        testsupport::DrawingLog::Paint(top);
+        during = GetDC(top);
+        RECT corner{0, 0, 5, 5};
+        FillRect(before, &corner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        for (const GdiRecord& r : drawing.Where([](const GdiRecord& r) {
+                 return r.op == "FillRect" || r.op == "DrawText" || r.op == "TextOut" || r.op == "ExtTextOut" ||
+                        r.op == "BitBlt";
+             })) {
+            drawn.push_back(r.op + (r.window == top ? " on the window" : r.window ? " elsewhere" : " off screen"));
+        }
+        EXPECT_TRUE(drawing.Wrote(u"seen")) << drawing.Dump();
+    }
+    EXPECT_THAT(drawn, ElementsAre("FillRect off screen", "DrawText off screen", "BitBlt on the window"));
+    // After the log has closed, a DC made while it was open draws unrecorded, also into a later log.
+    testsupport::DrawingLog after;
+    RECT corner{0, 0, 5, 5};
+    FillRect(during, &corner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(after.Records().size(), 0u);
+    ReleaseDC(top, during);
+    ReleaseDC(top, before);
+}
