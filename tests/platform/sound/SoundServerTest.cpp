@@ -1,9 +1,11 @@
 // The SDL2 sink against a sound server that fails, a socket of the test's own at
-// $XDG_RUNTIME_DIR/pulse/native (no real server is needed): one that refuses, and one that takes the
-// connection and never answers. A sound costs the caller a moment at most and the failure is said once. A
-// case that leaves a thread held in the library runs in a child (this binary again, on one case).
+// $XDG_RUNTIME_DIR/pulse/native (no real server is needed): one that refuses, one that takes the connection
+// and never answers, and a user's configuration that asks the library to start a program of hers when none
+// answers. A sound costs the caller a moment at most and the failure is said once. Cases that leave a thread
+// held in the library, or that run as another user, run in a child (this binary again, on one case).
 #include "platform/base/TrustedFolder.h"
 #include "platform/sound/SdlSoundSink.h"
+#include "platform/system/TrustedEnvironment.h"
 #include "support/ChildProcess.h"
 #include "support/FakeSoundServer.h"
 #include "support/ScopedEnvironment.h"
@@ -26,6 +28,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr char kChildVariable[] = "DOLIVA_SOUND_SERVER_CHILD";
+constexpr uid_t kHer = 65534; // nobody: the other user the tests play
 constexpr char kLeftOut[] = "doliva: sounds are left out: ";
 
 fs::path FreshRuntime(const std::string& name) {
@@ -123,6 +126,54 @@ TEST(SoundServerChild, NeverAnswered) {
     EXPECT_EQ(sink.Play(Tone()), 0u);
     EXPECT_EQ(sink.Play(Tone()), 0u);
     EXPECT_FALSE(sink.IsPlaying());
+}
+
+// With more rights than its user's, the library reads the program's configuration, not hers: her
+// client.conf asking it to start her program when no server answers starts nothing. The child runs as her
+// (as a program with file capabilities does), since the library starts nothing for root anyway.
+TEST(SoundServer, WithMoreRightsHerConfigurationStartsNoProgram) {
+    SOUND_PARENT();
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) {
+        GTEST_SKIP() << "needs root and setpriv to run the child as another user";
+    }
+    std::string why;
+    const fs::path hers = testsupport::FolderForAnotherUser("her-sound", why);
+    if (hers.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const fs::path runtime = hers / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    testsupport::FakeSoundServer server(runtime, testsupport::FakeSoundServer::Kind::kRefuses, kHer);
+    if (!server.Ready()) {
+        fs::remove_all(hers);
+        GTEST_SKIP() << server.Path() << " is too long for a socket's address";
+    }
+    const fs::path mark = hers / "her-program-ran";
+    const fs::path program = hers / "her-sound-server";
+    std::ofstream(program) << "#!/bin/sh\ntouch '" << mark.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                 fs::perms::group_read | fs::perms::others_read);
+    fs::create_directories(hers / ".config" / "pulse");
+    std::ofstream(hers / ".config" / "pulse" / "client.conf")
+        << "autospawn = yes\ndaemon-binary = " << program.string() << "\n";
+    ASSERT_EQ(std::system(("chown -R " + std::to_string(kHer) + ":" + std::to_string(kHer) + " '" +
+                           hers.string() + "'")
+                              .c_str()),
+              0);
+    RunChild("HerConfiguration", {"HOME=" + hers.string(), "XDG_RUNTIME_DIR=" + runtime.string()},
+             {"/usr/bin/setpriv", "--reuid=" + std::to_string(kHer), "--regid=" + std::to_string(kHer),
+              "--clear-groups"});
+    EXPECT_FALSE(fs::exists(mark)) << "her program was started";
+    fs::remove_all(hers);
+}
+
+TEST(SoundServerChild, HerConfiguration) {
+    SOUND_CHILD("HerConfiguration");
+    SetProcessHasMoreRightsForTests(true);
+    KeepOnlyTrustedEnvironment();
+    SdlSoundSink sink;
+    EXPECT_EQ(sink.Play(Tone()), 0u);
 }
 
 } // namespace
