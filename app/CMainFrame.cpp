@@ -336,6 +336,7 @@ void CMainFrame::OnClose() {
     if (auto* view = dynamic_cast<CPex32View*>(GetActiveView())) {
         view->FinishReceiverWork();
     }
+    const CloseWrites writes;
     CPersistentFrame::OnClose();
 }
 
