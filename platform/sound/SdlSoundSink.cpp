@@ -130,6 +130,8 @@ struct SdlSoundSink::Device {
             if (!driver.empty() || serverOnly) {
                 SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER,
                                         serverOnly ? kTrustedAudioDriver : driver.c_str(), SDL_HINT_OVERRIDE);
+            } else {
+                SDL_ResetHint(SDL_HINT_AUDIODRIVER); // the environment's choice, whatever a sink before chose
             }
             // SDL would otherwise catch SIGINT and SIGTERM and turn them into a quit event nobody reads.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
