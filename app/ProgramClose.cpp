@@ -119,7 +119,8 @@ void EndNow(int signo, unsigned generation) {
     {
         std::lock_guard lock(g_tellMutex);
         std::fprintf(stderr,
-                     "doliva: the close had not ended %lld seconds after %s; the program ends without it\n",
+                     "doliva: the close had not ended %lld seconds after the signal (%s); the program ends "
+                     "without it\n",
                      static_cast<long long>(kForcedEndAfter.count()), strsignal(signo));
     }
     if (end) {
