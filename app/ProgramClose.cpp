@@ -173,7 +173,7 @@ CloseWrites::~CloseWrites() {
     ForcedEnd& f = TheForcedEnd();
     std::lock_guard lock(f.mutex);
     f.writer = SettingsWriter::kNone;
-    f.written = true;
+    f.written = f.written || m_wrote;
     f.changed.notify_all();
 }
 

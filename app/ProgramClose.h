@@ -52,6 +52,11 @@ public:
     ~CloseWrites();
     CloseWrites(const CloseWrites&) = delete;
     CloseWrites& operator=(const CloseWrites&) = delete;
+    // The close did write them (it was not refused on the way).
+    void Wrote() { m_wrote = true; }
+
+private:
+    bool m_wrote = false;
 };
 
 // The forced end is armed only in a process whose entry takes the signals (ListenForOutsideCloseRequests).

@@ -56,7 +56,10 @@ TEST(ForcedEnd, WritesTheKeptSettingsUnlessTheCloseWritesOrWroteThem) {
         SetForcedEndForTests(0ms, [seen](int signo) { seen->ended.set_value(signo); });
         KeepSettingsForForcedEnd([seen] { ++seen->writes; });
         if (c.close == Close::kWrote) {
-            const CloseWrites writes;
+            CloseWrites writes;
+            writes.Wrote();
+        } else {
+            const CloseWrites refused; // a close refused on the way wrote nothing
         }
         std::optional<CloseWrites> writing;
         if (c.close == Close::kWriting) {
