@@ -336,7 +336,12 @@ void CMainFrame::OnClose() {
     if (auto* view = dynamic_cast<CPex32View*>(GetActiveView())) {
         view->FinishReceiverWork();
     }
+    const HWND frame = GetSafeHwnd();
+    CloseWrites writes;
     CPersistentFrame::OnClose();
+    if (!::IsWindow(frame)) {
+        writes.Wrote();
+    }
 }
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {

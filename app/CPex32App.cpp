@@ -181,6 +181,11 @@ BOOL CPex32App::OnIdle(LONG lCount) {
     }
     // The window is drawn and handed to the display by now.
     m_startWrites.reset();
+    if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) {
+        if (auto* view = dynamic_cast<CPex32View*>(frame->GetActiveView())) {
+            view->KeepSettingsForForcedEnd();
+        }
+    }
     // Nobody sees the toolbar, the status bar or the menus of a program without a display: the first idle
     // call, which brings their command states up to date, is left out, and the pass only tidies up.
     BOOL more = lCount <= 0 && DisplayPaintsOnlyOnDemand() ? TRUE : CWinApp::OnIdle(lCount);

@@ -5,6 +5,7 @@
 
 #include "app/CPex32Doc.h"
 #include "app/ClockDisplay.h"
+#include "app/ProgramClose.h"
 #include "app/RawDataWindow.h"
 #include "app/ViewCommands.h"
 #include "dialogs/CGpsRxModeSelect.h"
@@ -196,15 +197,32 @@ CPex32View::~CPex32View() {
     m_logTypeDialog.reset();
     m_gpsNav.reset();
 
-    AppWriteProfileInt(kPexView, u"Data", m_navDataFormat);
-    AppWriteProfileInt(kPexView, u"Time Sync Mode", m_clockSync.GetTimeSyncMode());
-    AppWriteProfileInt(kPexView, u"Satellite Sort Mode", g_satelliteSortMode);
-    AppWriteProfileInt(kPexView, u"Clock Display Mode Enum", m_clockDisplayMode);
-    AppWriteProfileInt(kPexView, u"Sound", m_soundOn);
-    AppWriteProfileInt(kPexView, u"Sound OOL", m_soundOutOfLock);
+    WriteSettings(CurrentSettings());
 
     DestroyLinkGates();
     m_clockFont.DeleteObject();
+}
+
+CPex32View::Settings CPex32View::CurrentSettings() const {
+    return Settings{m_navDataFormat, m_clockSync.GetTimeSyncMode(), g_satelliteSortMode,
+                    m_clockDisplayMode, m_soundOn, m_soundOutOfLock};
+}
+
+void CPex32View::WriteSettings(const Settings& settings) {
+    AppWriteProfileInt(kPexView, u"Data", settings.data);
+    AppWriteProfileInt(kPexView, u"Time Sync Mode", settings.timeSyncMode);
+    AppWriteProfileInt(kPexView, u"Satellite Sort Mode", settings.satelliteSortMode);
+    AppWriteProfileInt(kPexView, u"Clock Display Mode Enum", settings.clockDisplayMode);
+    AppWriteProfileInt(kPexView, u"Sound", settings.sound);
+    AppWriteProfileInt(kPexView, u"Sound OOL", settings.soundOutOfLock);
+}
+
+void CPex32View::KeepSettingsForForcedEnd() {
+    const Settings now = CurrentSettings();
+    if (m_keptSettings != now) {
+        m_keptSettings = now;
+        ::KeepSettingsForForcedEnd([now] { WriteSettings(now); });
+    }
 }
 
 void CPex32View::OnInitialUpdate() {

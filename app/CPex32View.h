@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -346,6 +347,20 @@ public:
     // The program closes: a set-up that waits is run to its end (its waits end at once), nothing queued
     // starts. Not from inside the set-up.
     void FinishReceiverWork();
+    // The settings the view's close writes, as they are now; kept for an end forced after a termination
+    // signal when they changed since they were last kept (the application's idle pass).
+    struct Settings {
+        int data = 0;
+        int timeSyncMode = 0;
+        int satelliteSortMode = 0;
+        int clockDisplayMode = 0;
+        int sound = 0;
+        int soundOutOfLock = 0;
+        bool operator==(const Settings&) const = default;
+    };
+    Settings CurrentSettings() const;
+    static void WriteSettings(const Settings& settings);
+    void KeepSettingsForForcedEnd();
     // The port is being opened at start or on a newly chosen port; its set-up follows.
     BOOL PortOpening() const { return m_openFollowUp != OpenFollowUp::kNone; }
     // The timer that puts the tick icon back: it changes no command's state, so no idle pass of the
@@ -603,6 +618,7 @@ private:
     CPoint m_formOffset;
     BOOL m_soundOn = FALSE;
     BOOL m_soundOutOfLock = FALSE;
+    std::optional<Settings> m_keptSettings;
 
     BOOL m_rawWindowShown = FALSE;
     BOOL m_closing = FALSE;

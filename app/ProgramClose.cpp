@@ -10,12 +10,16 @@
 #include "platform/system/TerminationSignals.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,17 +60,130 @@ std::atomic<bool> g_closingTold{false};
 // Orders the closing line and the lines of a start still under way (TellUnlessClosing).
 std::mutex g_tellMutex;
 
-void OnTerminationSignal(int signo) {
+// The forced end's state, and who writes the close's settings.
+enum class SettingsWriter { kNone, kClose, kForcedEnd };
+struct ForcedEnd {
+    std::mutex mutex;
+    std::condition_variable changed;
+    SettingsWriter writer = SettingsWriter::kNone;
+    bool written = false; // the close wrote the settings
+    std::function<void()> keptWrite;
+    bool enabled = false; // by the program's entry (or a test): a process that takes no signals ends by none
+    bool armed = false;
+    unsigned generation = 0; // a reset disarms the forced end armed before it
+    std::chrono::milliseconds after = kForcedEndAfter;
+    std::function<void(int)> end;
+};
+
+ForcedEnd& TheForcedEnd() {
+    static ForcedEnd* forced = new ForcedEnd; // its thread may run while static destructors do
+    return *forced;
+}
+
+// How long the forced end waits for a close that is writing the settings: a write takes a moment.
+constexpr auto kWaitForWritingClose = std::chrono::seconds(2);
+
+// Ends the process by the signal, as it would have ended without being caught.
+[[noreturn]] void EndBySignal(int signo) {
+    std::signal(signo, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signo);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signo);
+    _exit(128 + signo);
+}
+
+void EndNow(int signo, unsigned generation) {
+    ForcedEnd& f = TheForcedEnd();
+    std::function<void(int)> end;
+    {
+        std::unique_lock lock(f.mutex);
+        if (generation != f.generation) {
+            return;
+        }
+        // A close that writes the settings now is let finish; one held in its writes is left to them, which
+        // are whole or not made (a hive file is replaced in one step).
+        if (f.changed.wait_for(lock, kWaitForWritingClose,
+                               [&] { return f.writer == SettingsWriter::kNone; })) {
+            f.writer = SettingsWriter::kForcedEnd;
+            if (!f.written && f.keptWrite) {
+                const std::function<void()> write = f.keptWrite;
+                lock.unlock();
+                write();
+                lock.lock();
+            }
+        }
+        end = f.end;
+    }
+    {
+        std::lock_guard lock(g_tellMutex);
+        std::fprintf(stderr,
+                     "doliva: the close had not ended %lld seconds after the signal (%s); the program ends "
+                     "without it\n",
+                     static_cast<long long>(kForcedEndAfter.count()), strsignal(signo));
+    }
+    if (end) {
+        end(signo);
+        return;
+    }
+    EndBySignal(signo);
+}
+
+} // namespace
+
+void ArmForcedEnd(int signo) {
+    ForcedEnd& f = TheForcedEnd();
+    std::lock_guard lock(f.mutex);
+    if (!f.enabled || f.armed) {
+        return;
+    }
+    f.armed = true;
+    std::thread([signo, generation = f.generation, after = f.after] {
+        std::this_thread::sleep_for(after);
+        EndNow(signo, generation);
+    }).detach();
+}
+
+void CloseOnTerminationSignal(int signo) {
     {
         std::lock_guard lock(g_tellMutex);
         if (!g_closingTold.exchange(true)) {
             std::fprintf(stderr, "%s: closing\n", strsignal(signo));
         }
     }
+    ArmForcedEnd(signo);
     RequestProgramClose();
 }
 
-} // namespace
+void KeepSettingsForForcedEnd(std::function<void()> write) {
+    ForcedEnd& f = TheForcedEnd();
+    std::lock_guard lock(f.mutex);
+    f.keptWrite = std::move(write);
+}
+
+CloseWrites::CloseWrites() {
+    ForcedEnd& f = TheForcedEnd();
+    std::unique_lock lock(f.mutex);
+    f.changed.wait(lock, [&] { return f.writer == SettingsWriter::kNone; });
+    f.writer = SettingsWriter::kClose;
+}
+
+CloseWrites::~CloseWrites() {
+    ForcedEnd& f = TheForcedEnd();
+    std::lock_guard lock(f.mutex);
+    f.writer = SettingsWriter::kNone;
+    f.written = f.written || m_wrote;
+    f.changed.notify_all();
+}
+
+void SetForcedEndForTests(std::chrono::milliseconds after, std::function<void(int signo)> end) {
+    ForcedEnd& f = TheForcedEnd();
+    std::lock_guard lock(f.mutex);
+    f.enabled = static_cast<bool>(end);
+    f.after = end ? after : kForcedEndAfter;
+    f.end = std::move(end);
+}
 
 void RequestProgramClose() {
     g_closeRequested = true;
@@ -122,13 +239,29 @@ bool TellUnlessClosing(const std::string& line) {
 void ResetProgramCloseRequest() {
     g_closeRequested = false;
     g_closingTold = false;
+    ForcedEnd& f = TheForcedEnd();
+    std::lock_guard lock(f.mutex);
+    f.writer = SettingsWriter::kNone;
+    f.written = false;
+    f.keptWrite = nullptr;
+    f.enabled = false;
+    f.armed = false;
+    f.after = kForcedEndAfter;
+    f.end = nullptr;
+    ++f.generation;
+    f.changed.notify_all();
 }
 
 void ListenForOutsideCloseRequests(bool serviceTakesSigterm) {
     {
+        ForcedEnd& f = TheForcedEnd();
+        std::lock_guard lock(f.mutex);
+        f.enabled = true;
+    }
+    {
         std::lock_guard lock(g_listenMutex);
         g_signalWatcher = std::make_unique<TerminationSignalWatcher>(
-            std::initializer_list<int>{SIGINT, SIGHUP}, OnTerminationSignal);
+            std::initializer_list<int>{SIGINT, SIGHUP}, CloseOnTerminationSignal);
         if (!serviceTakesSigterm) {
             g_signalWatcher->Take(SIGTERM);
         }

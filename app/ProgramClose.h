@@ -7,6 +7,8 @@
 
 #include "platform/base/Win32Types.h"
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 class CWnd;
@@ -25,8 +27,42 @@ BOOL CarryOutProgramClose(CWnd* mainWnd);
 // Any thread: prints the line on standard error unless a close has been asked for or told already, so that
 // a start still under way says nothing after the closing line. False when it printed nothing.
 bool TellUnlessClosing(const std::string& line);
-// Forgets a request (a fresh process has none).
+// Forgets a request, the settings kept and the forced end's state (a fresh process has none).
 void ResetProgramCloseRequest();
+
+// Any thread: what a termination signal does. Says "<signal>: closing" once, asks for the close, and arms the
+// forced end: a close that has not ended kForcedEndAfter later (a thread held in a library call) is left,
+// the settings are written as the close would have written them (unless it did), and the process ends by
+// the signal.
+void CloseOnTerminationSignal(int signo);
+inline constexpr std::chrono::seconds kForcedEndAfter{5};
+// Any thread: arms the forced end alone (the service's stop, which SIGTERM brings), once.
+void ArmForcedEnd(int signo);
+
+// The GUI thread, as its settings change: writes the settings as a close would, with the values of the
+// moment, for the forced end. The GUI thread's close writes them itself.
+void KeepSettingsForForcedEnd(std::function<void()> write);
+
+// Held by the GUI thread while its close writes the settings. One writer at a time: the close waits while
+// the forced end writes (the process then ends), the forced end waits a moment for a close that writes and
+// writes nothing after it.
+class CloseWrites {
+public:
+    CloseWrites();
+    ~CloseWrites();
+    CloseWrites(const CloseWrites&) = delete;
+    CloseWrites& operator=(const CloseWrites&) = delete;
+    // The close did write them (it was not refused on the way).
+    void Wrote() { m_wrote = true; }
+
+private:
+    bool m_wrote = false;
+};
+
+// The forced end is armed only in a process whose entry takes the signals (ListenForOutsideCloseRequests).
+// For tests: armed in this one too, it comes `after` the signal and calls `end` in place of ending the
+// process; an empty `end` leaves it to the entry again.
+void SetForcedEndForTests(std::chrono::milliseconds after, std::function<void(int signo)> end);
 
 // The program's entry: takes the termination signals as close requests (SIGTERM too, unless the service
 // dispatcher takes it as the service's stop) and makes a lost display one.

@@ -15,6 +15,7 @@
 #include "platform/kernel/Threads.h"
 #include "platform/registry/Registry.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -454,7 +455,9 @@ void ServiceMain(DWORD, LPWSTR*) {
     if ((app && app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) || ProgramCloseWatched()) {
         // The user's Close, from the top of the GUI thread's loop: a WM_CLOSE posted into a modal loop would
         // destroy the view under the code that opened it. A stop while the program still starts waits for
-        // its main window rather than ending the process with nothing saved.
+        // its main window rather than ending the process with nothing saved. Held up, it ends as SIGTERM
+        // would end it.
+        ArmForcedEnd(SIGTERM);
         RequestProgramClose();
     } else {
         ::_exit(0);

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -270,6 +271,26 @@ std::optional<std::string> ValueKept(const Entry& e, bool inService, std::vector
     return std::nullopt;
 }
 
+// The sound server's client library reads its configuration from the user's folders, and one there may have
+// it start a program of the user's choice when no server answers (autospawn), and wait for that program. It
+// reads the program's own instead, held in memory and named through this process's descriptor.
+void HandTheSoundLibraryItsConfiguration() {
+    static constexpr char kConfiguration[] = "autospawn = no\n";
+    constexpr ssize_t kSize = sizeof kConfiguration - 1;
+    const int fd = memfd_create("doliva-sound-client.conf", MFD_CLOEXEC);
+    if (fd >= 0 && write(fd, kConfiguration, kSize) == kSize) {
+        setenv("PULSE_CLIENTCONFIG", ("/proc/self/fd/" + std::to_string(fd)).c_str(), 1);
+    } else {
+        if (fd >= 0) {
+            close(fd);
+        }
+        // Nothing read then: the library's defaults, whose program to start is the system's own.
+        setenv("PULSE_CLIENTCONFIG", "/dev/null", 1);
+    }
+    // Another program finds its own configuration.
+    system_detail::KeepFromStartedPrograms("PULSE_CLIENTCONFIG");
+}
+
 } // namespace
 
 std::vector<std::string> TrustedEnvironmentEntries(const std::vector<std::string>& entries,
@@ -307,6 +328,7 @@ void KeepOnlyTrustedEnvironment() {
             system_detail::KeepFromStartedPrograms("XAUTHORITY");
         }
     }
+    HandTheSoundLibraryItsConfiguration();
     for (const std::string& sentence : said) {
         std::fprintf(stderr, "doliva: %s\n", sentence.c_str());
     }

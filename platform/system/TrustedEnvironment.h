@@ -21,6 +21,8 @@ std::vector<std::string> TrustedEnvironmentEntries(const std::vector<std::string
                                                    std::vector<std::string>* said);
 
 // With more rights than its user's, replaces the process's environment with TrustedEnvironmentEntries of it
-// and prints what it said on standard error; without, leaves it alone. Called first in main, before any
-// library reads the environment and before a second thread exists.
+// and prints what it said on standard error, and hands the sound server's client library a configuration of
+// the program's own (PULSE_CLIENTCONFIG, held in memory: no program started when no server answers) in
+// place of the user's; without, leaves it alone. Called first in main, before any library reads the
+// environment and before a second thread exists.
 void KeepOnlyTrustedEnvironment();

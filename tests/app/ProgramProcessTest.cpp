@@ -6,6 +6,7 @@
 #include "platform/kernel/FileLock.h"
 #include "support/AccessList.h"
 #include "support/ChildProcess.h"
+#include "support/FakeSoundServer.h"
 #include "support/FreshProfile.h"
 #include "support/PrivateXServer.h"
 #include "support/SilentListener.h"
@@ -582,6 +583,42 @@ TEST(ProgramProcess, SigtermEndsItWhateverBoxIsUpOnADisplay) {
         EXPECT_LT(took, 5s) << program.Stderr();
         EXPECT_NE(program.Stderr().find(std::string(strsignal(SIGTERM)) + ": closing\n"), std::string::npos)
             << program.Stderr();
+    }
+    testsupport::StopXvfb(xvfb.pid);
+}
+
+// SIGTERM with a box of the start up whose beep found the sound server stalled (it takes the connection and
+// never answers, which holds the sound library half a minute): the box is there to be ended, the program
+// closes within moments as the Close command does, and the sound left out is said once.
+TEST(ProgramProcess, SigtermEndsItWithABoxUpAndItsSoundServerStalled) {
+    if (!testsupport::ToolInstalled("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    testsupport::FakeSoundServer server(std::getenv("XDG_RUNTIME_DIR"),
+                                        testsupport::FakeSoundServer::Kind::kNeverAnswers);
+    if (!server.Ready()) {
+        GTEST_SKIP() << server.Path() << " is too long for a socket's address";
+    }
+    const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
+    ASSERT_GE(xvfb.display, 0) << xvfb.failure;
+    const fs::path config = testsupport::UseFreshProfile();
+    std::ofstream(config / "user.reg") << ""; // damaged: a box before the window
+    {
+        ProgramRun program({"-noservice"}, "stalled-sound",
+                           {"DOLIVA_DISPLAY=sdl", "DISPLAY=:" + std::to_string(xvfb.display),
+                            "SDL_VIDEODRIVER=x11"});
+        ASSERT_NE(closetest::WaitForWindow(program, u"#32770", 90s), nullptr) << program.Stderr();
+        ASSERT_TRUE(server.WaitConnected(60s)) << "no beep reached the sound server: " << program.Stderr();
+        const auto signalled = std::chrono::steady_clock::now();
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
+        // Well within a second unloaded; the sanitizers and a loaded machine are given more.
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 15s) << program.Stderr();
+        const std::string errors = program.Stderr();
+        EXPECT_NE(errors.find("doliva: sounds are left out: "), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("sounds are left out"), errors.rfind("sounds are left out"))
+            << "said once: " << errors;
+        EXPECT_EQ(closetest::MissingAfterClose(config), "");
     }
     testsupport::StopXvfb(xvfb.pid);
 }
