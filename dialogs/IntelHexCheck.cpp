@@ -103,11 +103,18 @@ CString IntelHexRecordFault(std::string_view line, bool& end) {
                     (256 - (sum - bytes.back()) % 256) % 256);
         return text;
     }
+    if (type == 1 && !IsIntelHexEndRecord(IntelHexText(line))) {
+        return u"an end-of-file record other than :00000001FF, the only one the boot loader takes";
+    }
     end = type == 1;
     return {};
 }
 
 } // namespace
+
+bool IsIntelHexEndRecord(const CString& line) {
+    return line.GetLength() == 11 && line.CompareNoCase(u":00000001FF") == 0;
+}
 
 IntelHexFile CheckIntelHexFile(std::string_view bytes) {
     IntelHexFile file;

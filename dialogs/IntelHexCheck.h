@@ -21,6 +21,11 @@ struct IntelHexFile {
     CString fault;
 };
 
+// The end-of-file record the upload ends with, its digits in either case: the one the boot loader knows.
+// The format allows an end record with any address; the check refuses those, so the record that ends the
+// check is the record that ends the sending.
+bool IsIntelHexEndRecord(const CString& line);
+
 // Splits and checks the file's bytes. Every line up to the end-of-file record (":00000001FF") is a record
 // (':', hex digit pairs, a byte count that matches, a known record type and a checksum that sums to 0) or
 // a comment: a blank line, or text that could not be a record that lost its ':' (not made of hex digits,

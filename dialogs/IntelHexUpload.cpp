@@ -185,8 +185,7 @@ IntelHexUploadResult IntelHexUpload::SendRecords(const IntelHexFile& hex, bool& 
             resend = false;
             QueueRecord(line);
             const ULONGLONG sent = m_host.MonotonicMs();
-            // Hex digits may be lower case; the check took ":00000001ff" as the end-of-file record too.
-            if (line.Left(11).CompareNoCase(_T(":00000001FF")) == 0) {
+            if (IsIntelHexEndRecord(line)) {
                 result = IntelHexUploadResult::Completed;
                 done = true;
                 break;

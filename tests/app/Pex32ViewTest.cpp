@@ -36,6 +36,7 @@
 #include "receiver/GpsPortControl.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
+#include "receiver/ReceiverConfiguration.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
@@ -456,6 +457,112 @@ TEST_F(Pex32ViewTest, WithNobodyLookingATickFormatsNoClockText) {
     EXPECT_TRUE(view->m_pcTimeText.IsEmpty());
     EXPECT_TRUE(g_ppsTicks.Post(PpsTick{})) << "the view has handled the tick";
     g_ppsTicks.EndHold();
+}
+
+// Before the receiver has sent a time, a second's display shows nothing of it: the big clock keeps what the
+// start put there, and the receiver's texts stay empty. Once it has, each position column shows its own
+// field of the current position first, then of the average and the reference.
+TEST_F(Pex32ViewTest, TheSecondsDisplayWaitsForAReceiverTimeAndSplitsThePositionIntoItsColumns) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(IsReceiverTime(view->Decoded().rxTime));
+    CGpsNav* nav = view->GetGpsNav();
+    nav->UpdatePosition(12.5, -45.25, 300.0, 250.0, 0);
+    nav->SetReferencePosition(-33.75, 151.125, 40.0, 20.0);
+    const CString clock = view->m_clockText;
+    view->UpdateClockDisplay();
+    EXPECT_EQ(view->m_clockText, clock);
+    for (const CString* text : {&view->m_utcInfoText, &view->m_siderealText, &view->m_latitudeText}) {
+        EXPECT_TRUE(text->IsEmpty()) << apptest::Narrow(*text);
+    }
+
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
+    view->UpdateClockDisplay();
+    const auto split = [](const CString& text, char16_t separator) {
+        std::vector<CString> parts;
+        for (int start = 0;;) {
+            const int end = text.Find(separator, start);
+            parts.push_back(text.Mid(start, end < 0 ? text.GetLength() - start : end - start));
+            if (end < 0) {
+                return parts;
+            }
+            start = end + 1;
+        }
+    };
+    const int format = view->GetNavDataFormat();
+    const CString positions[] = {nav->FormatCurrentPosition(format), nav->FormatAveragePosition(format),
+                                 nav->FormatReferencePosition(format)};
+    std::vector<std::vector<CString>> columns;
+    for (const CString* column :
+         {&view->m_latitudeText, &view->m_longitudeText, &view->m_altitudeGpsText, &view->m_altitudeMslText}) {
+        columns.push_back(split(*column, u'\n'));
+        ASSERT_EQ(columns.back().size(), 3u) << apptest::Narrow(*column);
+    }
+    for (std::size_t line = 0; line < 3; ++line) {
+        const std::vector<CString> shown = {columns[0][line], columns[1][line], columns[2][line], columns[3][line]};
+        EXPECT_EQ(shown, split(positions[line], u'\t')) << "line " << line;
+    }
+    EXPECT_NE(columns[0][0], columns[1][0]) << "latitude and longitude told apart";
+}
+
+// An Oncore that reports local time is sent the time set-up again when the time zone's bias changes (here
+// daylight time begins); one that reports UTC is not, nor is anything sent while the bias stays.
+TEST_F(Pex32ViewTest, ABiasChangeSendsTheTimeSetUpAgainToAnOncoreOnLocalTime) {
+    const testsupport::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Motorola Binary");
+    AppWriteProfileInt(u"GPS Interface", u"NoGpsInit", 1);
+    const auto onWire = [](CString command) {
+        AddOncoreChecksum(command);
+        return GpsCommandWireBytes(command);
+    };
+    const std::string timeSetup = onWire(OncoreCommand("Aw", {1}));
+    const CString marker = OncoreCommand("Bb", {0});
+    // The start's identification of the silent receiver waits on a clock that runs fast, and on the window's
+    // timers: the time set-up queues behind it otherwise.
+    static std::atomic<ULONGLONG> s_waitClock;
+    s_waitClock = 0;
+    SetGpsWaitClock([] { return s_waitClock += 40; });
+    const std::shared_ptr<void> realClock(nullptr, [](void*) { SetGpsWaitClock(nullptr); });
+    for (const BOOL localTime : {TRUE, FALSE}) {
+        SCOPED_TRACE(localTime ? "local time" : "UTC");
+        AppWriteProfileInt(u"GPS Rx Settings", u"Gps Rx On Local Time", localTime);
+        CPex32View* view = OpenProgram();
+        ASSERT_NE(view, nullptr);
+        Start(view);
+        ASSERT_TRUE(m_wire->IsOpen());
+        ASSERT_EQ(view->GetReceiverParameters().gpsRxOnLocalTime, localTime);
+        ASSERT_TRUE(PumpUntil([&] {
+            DisplayAdvanceTestClock(20);
+            return !view->IsInitialising();
+        }));
+        // The time set-ups sent by the zone's readings: those the marker sent after them has caught up with.
+        const auto timeSetupsSent = [&](const std::function<void()>& read) {
+            read();
+            view->SendGpsCommand(marker);
+            std::string sent;
+            EXPECT_TRUE(PumpUntil([&] {
+                sent += m_wire->TakeReceived();
+                return sent.find(onWire(marker)) != std::string::npos;
+            }));
+            int count = 0;
+            for (std::size_t at = sent.find(timeSetup); at != std::string::npos; at = sent.find(timeSetup, at + 1)) {
+                ++count;
+            }
+            return count;
+        };
+        // A second before daylight time begins (01:00 UTC on the last Sunday of March).
+        apptest::ScopedManualClock clock{apptest::Utc(2024, 3, 31, 0, 59, 59), 0};
+        timeSetupsSent([&] { view->ReadTimeZone(); });
+        EXPECT_EQ(timeSetupsSent([&] { view->ReadTimeZone(); }), 0) << "the bias stayed";
+        EXPECT_EQ(timeSetupsSent([&] {
+                      clock.clock->Advance(1000);
+                      view->ReadTimeZone();
+                      view->ReadTimeZone();
+                  }),
+                  localTime ? 1 : 0);
+        CloseProgram();
+        Pump();
+    }
 }
 
 // Each second's display takes the lock from the satellites tracked: the clock's colour and the warning sound

@@ -425,6 +425,10 @@ TEST_F(FirmwareUploadTest, DamagedFilesAreRefusedBeforeAnythingIsSent) {
          u"Line 1: record type 06 is not an Intel-HEX record type."},
         {"an end record with data", good + ":0100000100FE\r\n",
          u"Line 2: a record of type 01 must hold 0 data bytes, this one holds 1."},
+        // Sound by the format, but not the one end record the upload ends on: sent, it would be taken as
+        // a record awaiting its ACK, and the upload would run off the file's end after it.
+        {"an end record at another address", good + ":00123401B9\r\n",
+         u"Line 2: an end-of-file record other than :00000001FF, the only one the boot loader takes."},
         {"a record that lost its ':'", good + "0400000001020304F2\r\n" + end,
          u"Line 2: a record that does not start with ':'."},
         {"text before a record", "x:0400000001020304F2\r\n" + end,

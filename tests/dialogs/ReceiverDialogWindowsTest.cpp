@@ -984,8 +984,8 @@ public:
 // An upload whose file choice answers `choice` (empty: the user cancelled it).
 class ChosenFileUpload : public CGpsRxUpld {
 public:
-    ChosenFileUpload(FirmwareUploadHost& host, CString choice)
-        : CGpsRxUpld(host), m_choice(std::move(choice)) {}
+    ChosenFileUpload(FirmwareUploadHost& host, CString choice, CWnd* parent = nullptr)
+        : CGpsRxUpld(host, parent), m_choice(std::move(choice)) {}
 
     int choices = 0;
 
@@ -1042,6 +1042,68 @@ TEST_F(ReceiverDialogWindows, FirmwareUploadWithNoPortOpenEndsAtOnceAsCancel) {
         EXPECT_TRUE(host.linesWhileRunning.empty()) << button;
         EXPECT_FALSE(dlg.IsWindowVisible()) << button;
         dlg.DestroyWindow();
+    }
+}
+
+// The owner of a modal dialog: at the dialog's first idle moment it clicks `button`; a dialog still up at
+// the next one is ended with IDABORT.
+class ClickingOwner : public CWnd {
+public:
+    explicit ClickingOwner(UINT button) : m_button(button) {
+        CreateEx(0, AfxRegisterWndClass(0), u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 440, 340),
+                 nullptr, 0);
+    }
+    ~ClickingOwner() override { DestroyWindow(); }
+
+protected:
+    LRESULT OnEnterIdle(WPARAM reason, LPARAM lParam) {
+        const HWND dialog = reinterpret_cast<HWND>(lParam);
+        if (reason != MSGF_DIALOGBOX) {
+            return 0;
+        }
+        if (m_clicked) {
+            if (auto* pDialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(dialog))) {
+                pDialog->EndDialog(IDABORT);
+            }
+            return 0;
+        }
+        m_clicked = true;
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(m_button, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, static_cast<int>(m_button))));
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    UINT m_button;
+    bool m_clicked = false;
+};
+BEGIN_MESSAGE_MAP(ClickingOwner, CWnd)
+ON_MESSAGE(WM_ENTERIDLE, OnEnterIdle)
+END_MESSAGE_MAP()
+
+// Each upload ends the dialog with OK whatever its outcome (here a file that does not open), so that the
+// view sets the port up again: the boot loader's wait may have left it at 57600. With no port to send on,
+// the dialog ends as Cancel does.
+TEST_F(ReceiverDialogWindows, FirmwareUploadEndsTheDialogWithOkAndARefusalWithCancel) {
+    const struct {
+        UINT button;
+        const char16_t* file;
+        BOOL portReady;
+        INT_PTR ended;
+    } cases[] = {
+        {CGpsRxUpld::kProcessorUploadId, u"/nonexistent/firmware.hex", TRUE, IDOK},
+        {CGpsRxUpld::kEngineUploadId, u"/nonexistent/engine.bin", TRUE, IDOK},
+        {CGpsRxUpld::kProcessorUploadId, u"/nonexistent/firmware.hex", FALSE, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << (c.portReady ? "" : ", no port"));
+        SilentUploadHost host;
+        host.portReady = c.portReady;
+        ClickingOwner owner(c.button);
+        ChosenFileUpload dlg(host, c.file, &owner);
+        EXPECT_EQ(dlg.DoModal(), c.ended);
+        EXPECT_EQ(dlg.choices, c.portReady ? 1 : 0);
     }
 }
 

@@ -55,6 +55,16 @@ TEST(DataTest, RowsMoveWithTheirStylesAndCountsFollow) {
     EXPECT_EQ(Column1(data), u"") << "excluding the value leaves an empty style";
     ASSERT_TRUE(data.StoreStyle(1, 1, nullptr, kMergeOverride, 0));
     EXPECT_EQ(Column1(data), u"-");
+
+    // Rows cut off take their cells with them: grown back by a count or by a store past the end, the
+    // rows are empty.
+    Fill(data, u"abcde");
+    data.SetRowCount(2);
+    data.SetRowCount(3);
+    EXPECT_EQ(Column1(data), u"ab-");
+    style.SetValue(u"x");
+    ASSERT_TRUE(data.StoreStyle(5, 1, &style, kMergeOverride, 0));
+    EXPECT_EQ(Column1(data), u"ab--x");
 }
 
 // Columns are inserted, removed and moved in every row that has cells, and with their base styles.

@@ -6,6 +6,7 @@
 #include "grid/persistence/CGXGridDocSerializeImp.h"
 #include "grid/persistence/CGXStyleSerializeImp.h"
 #include "grid/style/CGXFontFaceTable.h"
+#include "grid/style/CGXStylePtrArray.h"
 #include "grid/style/CGXStylesMap.h"
 #include "grid/style/CGXUserAttribute.h"
 #include "platform/gdi/Gdi.h"
@@ -927,4 +928,48 @@ TEST_F(GridArchiveTest, ASystemColourIsStoredWithItsPresentValue) {
     EXPECT_TRUE(gridtest::Load(expected, [&](CArchive& ar) { loaded.Serialize(ar); }));
     EXPECT_EQ(loaded.GetTextColor() >> 24, 0xF9u) << "a reference to the system colour again";
     EXPECT_EQ(loaded.GetTextColorValue(), GridSysColorCache::GetColor(COLOR_WINDOW));
+}
+
+// A pattern brush names one of the drawing services' 41 patterns: a number past them reads as a null brush
+// (style 1), a known one stays a pattern.
+TEST_F(GridArchiveTest, APatternBrushPastTheKnownPatternsReadsAsANullBrush) {
+    const struct {
+        unsigned pattern;
+        unsigned style;
+    } cases[] = {{0, CGXBrushValue::kPattern}, {40, CGXBrushValue::kPattern}, {41, CGXBrushValue::kNull},
+                 {62, CGXBrushValue::kNull}};
+    for (const auto& c : cases) {
+        CGXStyle style;
+        style.SetInterior(CGXBrushValue().SetStyle(CGXBrushValue::kPattern).SetPattern(c.pattern));
+        const Bytes bytes = gridtest::Store([&](CArchive& ar) { style.Serialize(ar); });
+        CGXStyle loaded;
+        ASSERT_TRUE(gridtest::Load(bytes, [&](CArchive& ar) { loaded.Serialize(ar); })) << c.pattern;
+        EXPECT_EQ(loaded.GetInterior().GetStyle(), c.style) << c.pattern;
+        EXPECT_EQ(loaded.GetInterior().GetPattern(), c.pattern);
+    }
+}
+
+// A sparse array names each entry by its index: one at or past the size the array states is refused, in a
+// row's cells and in the rows alike.
+TEST_F(GridArchiveTest, ASparseIndexPastTheStatedSizeIsRefused) {
+    constexpr size_t kSizeAt = 2; // after the WORD version
+    CGXStylePtrArray cells;
+    cells.SetSize(3);
+    cells.SetAt(2, new CGXStyle);
+    Bytes bytes = gridtest::Store([&](CArchive& ar) { cells.Serialize(ar); });
+    ASSERT_EQ(bytes[kSizeAt], 3);
+    bytes[kSizeAt] = 2;
+    CGXStylePtrArray readCells;
+    EXPECT_EQ(gridtest::LoadCause(bytes, [&](CArchive& ar) { readCells.Serialize(ar); }),
+              CArchiveException::badIndex);
+
+    CGXStylePtrArrayPtrArray rows;
+    rows.SetSize(3);
+    rows.SetAt(2, new CGXStylePtrArray);
+    bytes = gridtest::Store([&](CArchive& ar) { rows.Serialize(ar); });
+    ASSERT_EQ(bytes[kSizeAt], 3);
+    bytes[kSizeAt] = 2;
+    CGXStylePtrArrayPtrArray readRows;
+    EXPECT_EQ(gridtest::LoadCause(bytes, [&](CArchive& ar) { readRows.Serialize(ar); }),
+              CArchiveException::badIndex);
 }

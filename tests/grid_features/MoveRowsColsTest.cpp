@@ -148,6 +148,28 @@ TEST_F(MoveTest, AMoveOntoItselfOrOutOfTheGridChangesNothing) {
     EXPECT_FALSE(plain.MoveRows(1, 1, 3));
 }
 
+// An edit under way in the current cell is stored before the lines move; when the store fails the move is
+// refused, as the edit would be lost, and nothing moves.
+TEST_F(MoveTest, TheCurrentCellIsStoredBeforeAMoveAndAFailedStoreRefusesIt) {
+    grid.SetCurrentCell(5, 2);
+    spy->SetActive(TRUE);
+    spy->SetModified(TRUE);
+    spy->storeResult = FALSE;
+    log.clear();
+    EXPECT_FALSE(grid.MoveRows(2, 3, 6));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "StoreValue"), 1);
+    EXPECT_EQ(Order(TRUE), "1 2 3 4 5 6 7 8 9 10");
+    EXPECT_EQ(CurrentLine(TRUE), 5u);
+
+    spy->storeResult = TRUE;
+    log.clear();
+    EXPECT_TRUE(grid.MoveRows(2, 3, 6));
+    EXPECT_EQ(Order(TRUE), "1 4 5 6 7 2 3 8 9 10");
+    const auto at = [&](const char* entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
+    ASSERT_LT(at("InitCell 3,2"), static_cast<std::ptrdiff_t>(log.size())) << "the cell moved to row 3";
+    EXPECT_LT(at("StoreValue"), at("InitCell 3,2")) << "stored before the cell moved";
+}
+
 TEST_F(MoveTest, ACoveredRangeTheMoveBreaksComesBackWholeOnUndoAndTheGridIsRepaintedWhole) {
     grid.GetParam()->m_bUndoEnabled = FALSE;
     grid.SetCoveredCellsRowCol(4, 2, 5, 3);  // starts between the destination and the block

@@ -16,14 +16,17 @@ using gridtest::Bytes;
 
 namespace {
 
-std::unique_ptr<CGXGridParam> RoundTrip(CGXGridParam& param) {
-    const Bytes bytes = gridtest::Store([&](CArchive& ar) { ar << &param; });
+std::unique_ptr<CGXGridParam> Read(const Bytes& bytes) {
     std::unique_ptr<CGXGridParam> read;
     EXPECT_TRUE(gridtest::Load(bytes, [&](CArchive& ar) {
         ar.SetSingleOwnerObjects(true);
         read.reset(static_cast<CGXGridParam*>(ar.ReadObject(RUNTIME_CLASS(CGXGridParam))));
     }));
     return read;
+}
+
+std::unique_ptr<CGXGridParam> RoundTrip(CGXGridParam& param) {
+    return Read(gridtest::Store([&](CArchive& ar) { ar << &param; }));
 }
 
 void InstallParamFeatures() {
@@ -71,6 +74,48 @@ TEST(ParamArchive, CarriesThePoolsAndThePrintDevice) {
     auto* readDevice = dynamic_cast<CGXPrintDevice*>(read->GetPrintDevice());
     ASSERT_NE(readDevice, nullptr);
     EXPECT_TRUE(readDevice->CompareDeviceData(names, sizeof names, nullptr, 0));
+}
+
+// An archive of version 6 holds its floated and merged runs in an older form: reading one empties the span
+// pools and marks the whole table for evaluation again. Version 7 on keeps what was written.
+TEST(ParamArchive, AVersion6ArchiveHasItsSpansWorkedOutAgain) {
+    InstallParamFeatures();
+    CGXGridParam param;
+    CGXSpanCellPool* pools[] = {new CGXSpanCellPool, new CGXSpanCellPool, new CGXSpanCellPool};
+    for (CGXSpanCellPool* pool : pools) {
+        pool->SetSpanCellsRowCol(2, 1, 2, 4, TRUE);
+    }
+    param.m_pFloatCellsSpanPool = pools[0];
+    param.m_pMergeRowsSpanPool = pools[1];
+    param.m_pMergeColsSpanPool = pools[2];
+    for (CObject** delayed : {&param.m_pFloatCellsDelayedRanges, &param.m_pMergeCellsDelayedRanges}) {
+        auto* pool = new CGXDelayedRangePool;
+        pool->AddRange(CGXRange(1, 1, 8, 8));
+        *delayed = pool;
+    }
+    const Bytes written = gridtest::Store([&](CArchive& ar) { ar << &param; });
+    constexpr size_t kVersionAt = 18; // after the new-class tag, the schema and "CGXGridParam"
+    ASSERT_EQ(written[kVersionAt], 9);
+    for (const int version : {6, 7}) {
+        SCOPED_TRACE(version);
+        Bytes bytes(written.begin(), written.end() - 5); // version 8's three bytes, version 9's WORD
+        bytes[kVersionAt] = static_cast<BYTE>(version);
+        const std::unique_ptr<CGXGridParam> read = Read(bytes);
+        ASSERT_NE(read, nullptr);
+        const CGXRange delayedAfter = version == 6 ? CGXRange(0, 0, 0xFFFFFFFE, 0xFFFFFFFE) : CGXRange(1, 1, 8, 8);
+        for (CObject* delayed : {read->m_pFloatCellsDelayedRanges, read->m_pMergeCellsDelayedRanges}) {
+            auto* pool = dynamic_cast<CGXDelayedRangePool*>(delayed);
+            ASSERT_NE(pool, nullptr);
+            ASSERT_EQ(pool->GetCount(), 1);
+            EXPECT_EQ(pool->GetAt(0)->m_Range, delayedAfter);
+        }
+        for (CObject* spans : {read->m_pFloatCellsSpanPool, read->m_pMergeRowsSpanPool, read->m_pMergeColsSpanPool}) {
+            auto* pool = dynamic_cast<CGXSpanCellPool*>(spans);
+            ASSERT_NE(pool, nullptr);
+            CGXRange cell(2, 3, 2, 3);
+            EXPECT_EQ(pool->GetSpanCellsRowCol(2, 3, cell), version == 6 ? FALSE : TRUE);
+        }
+    }
 }
 
 TEST(ParamArchive, ACopyHasPoolsAndAPrintDeviceOfItsOwn) {

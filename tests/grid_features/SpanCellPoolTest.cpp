@@ -80,8 +80,10 @@ TEST(SpanCellPool, ClearingInsideASpanKeepsTheCellsBeforeIt) {
     EXPECT_TRUE(pool.SetSpanCellsRowCol(1, 5, 1, 5, FALSE));
     EXPECT_EQ(Entries(pool.m_HorzSpans, 1), (std::vector<DWORD>{N, N, 2, 2, 2, N, N, N}));
     EXPECT_EQ(Lookup(pool, 1, 3), CGXRange(1, 2, 1, 4));
-    // Nothing to clear: no change.
+    // Nothing to clear: no change, where the row has no entries and where its entry holds no span.
     EXPECT_FALSE(pool.SetSpanCellsRowCol(3, 1, 3, 1, FALSE));
+    EXPECT_FALSE(pool.SetSpanCellsRowCol(1, 6, 1, 6, FALSE));
+    EXPECT_EQ(Entries(pool.m_HorzSpans, 1), (std::vector<DWORD>{N, N, 2, 2, 2, N, N, N}));
 }
 
 TEST(SpanCellPool, ANewSpanCutsTheRestOfTheOlderSpanItOverlaps) {
@@ -124,6 +126,17 @@ TEST(SpanCellPool, RowsAreInsertedRemovedAndMovedInBothStores) {
     EXPECT_EQ(Entries(pool.m_VertSpans, 20), (std::vector<DWORD>{0, N, N, 0}));
     EXPECT_FALSE(pool.m_HorzSpans.RemoveArrays(4, 9));
     EXPECT_FALSE(pool.MoveRows(0x80000000, 1, 2));
+}
+
+// Rows put in at a row take room in every inner array that reaches that row, one ending exactly there too;
+// an array ending before it has no entry to move and stays as it is.
+TEST(SpanCellPool, InsertedRowsShiftTheArraysThatReachThem) {
+    CGXSpanCellPool pool;
+    pool.SetSpanCellsRowCol(0, 1, 2, 1, TRUE); // column 1: rows 0..2, its array ends at row 2
+    pool.SetSpanCellsRowCol(0, 2, 1, 2, TRUE); // column 2: rows 0..1, its array ends before row 2
+    EXPECT_TRUE(pool.InsertRows(2, 1));
+    EXPECT_EQ(Entries(pool.m_VertSpans, 1), (std::vector<DWORD>{0, 0, N, 0}));
+    EXPECT_EQ(Entries(pool.m_VertSpans, 2), (std::vector<DWORD>{0, 0}));
 }
 
 TEST(SpanCellPool, ColumnOperationsTakeTheStoresTheOtherWayRound) {

@@ -95,6 +95,7 @@ TEST_F(DateTimeFieldsTest, PicturesBecomeGadgets) {
                            "512:0-99+0", "' '"},
          TRUE},
         {u"d/M/y", {"32:1-31", "'/'", "128:1-12", "'/'", "512:0-99"}, TRUE},
+        {u"HH:mm g", {"2:0-23+0", "':'", "4:0-59+0", "' '"}, TRUE}, // the era alone makes it a date
         {u"'unclosed text", {"'unclosed text'"}, FALSE},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "toolkit/toolbars/SECCustomToolBar.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,7 @@ TEST_F(LayoutFormTest, ArchiveRoundTripInAFreshFrame) {
     ASSERT_TRUE(LoadArchive(bytes));
     EXPECT_EQ(Where(), saved);
     EXPECT_FLOAT_EQ(m_bars[0]->m_fProportion, 0.3f);
+    EXPECT_TRUE(m_bars[2]->GetParentFrame()->IsWindowVisible()) << "the floating frame holds a shown bar";
 }
 
 // Sizing bars floating together share their frame's rows: each keeps its own length and takes its row's
@@ -453,6 +455,67 @@ TEST_F(LayoutFormTest, HiddenBarsOfARowComeBackAsWideAfterARestart) {
     }
     EXPECT_EQ(InDockBar(m_bars[0].get()), arranged.docked[0]);
     EXPECT_EQ(InDockBar(m_bars[1].get()), arranged.docked[1]);
+}
+
+// Three bars in a row, one hidden, another maximised: the hidden one is left a share of 0, which every form
+// writes and reads back as it is. The layout comes back with it: the row on top, taken by the maximised bar,
+// and the hidden bar hidden.
+TEST_F(LayoutFormTest, AHiddenBarLeftNoShareByAMaximisedOneComesBackInEveryForm) {
+    SECControlBar* hidden = m_bars[2].get();
+    for (int i = 0; i < 3; ++i) {
+        m_frame->DockControlBarEx(m_bars[static_cast<std::size_t>(i)].get(), AFX_IDW_DOCKBAR_TOP, i, 0, 0.33f, 90);
+    }
+    m_frame->RecalcLayout();
+    m_frame->ShowControlBar(hidden, FALSE, FALSE);
+    Dock(AFX_IDW_DOCKBAR_TOP)->SetRowMaximized(m_bars[0].get(), 1);
+    m_frame->RecalcLayout();
+    ASSERT_EQ(hidden->m_fProportion, 0.0f);
+    const std::vector<BYTE> bytes = SavedArchive();
+    SECPersistentTreeNode root;
+    ASSERT_EQ(root.Create(u"Layouts"), 0);
+    ASSERT_TRUE(SECSaveFrameBarLayout(m_frame, &root));
+    m_frame->SaveBarLayout(u"Maximised");
+
+    const struct {
+        const char* name;
+        std::function<BOOL(SECDockState&)> read;
+        std::function<BOOL()> load;
+    } forms[] = {
+        {"archive",
+         [&](SECDockState& state) {
+             std::vector<BYTE> copy = bytes;
+             CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+             CArchive ar(&file, CArchive::load);
+             try {
+                 state.Serialize(ar);
+             } catch (CArchiveException* e) {
+                 e->Delete();
+                 return FALSE;
+             }
+             return TRUE;
+         },
+         [&] { return LoadArchive(bytes); }},
+        {"tree", [&](SECDockState& state) { return state.LoadFromTree(&root); },
+         [&] { return SECLoadFrameBarLayout(m_frame, &root); }},
+        {"profile", [&](SECDockState& state) { return state.LoadState(u"Maximised"); },
+         [&] { return m_frame->LoadBarLayout(u"Maximised"); }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        SECDockState state;
+        ASSERT_TRUE(form.read(state));
+        ASSERT_NE(state.FindBarInfo(kFirstBarID + 2), nullptr);
+        EXPECT_EQ(state.FindBarInfo(kFirstBarID + 2)->m_fProportion, 0.0f);
+
+        Restart();
+        ASSERT_TRUE(form.load());
+        m_frame->RecalcLayout();
+        for (const auto& bar : m_bars) {
+            EXPECT_EQ(bar->m_pDockBar, Dock(AFX_IDW_DOCKBAR_TOP));
+        }
+        EXPECT_FALSE(m_bars[2]->IsWindowVisible());
+        EXPECT_GT(InDockBar(m_bars[0].get()).Width(), 10 * InDockBar(m_bars[1].get()).Width());
+    }
 }
 
 TEST_F(LayoutFormTest, DamagedArchivesLeaveTheDefaultLayout) {
@@ -766,8 +829,9 @@ TEST_F(LayoutFormTest, ABarTheLayoutCannotPlaceGoesBackDocked) {
     EXPECT_EQ(InDockBar(m_bars[0].get()), saved.docked[0]) << "the rest of the layout applies";
 }
 
-// Hidden bars, docked or floating, stay hidden through the tree form; the others show. A thread without a
-// main window gets the frame the layout is applied to as its main window.
+// Hidden bars, docked or floating, stay hidden through the tree form, and so does the floating frame that
+// holds only a hidden bar; the others show. A thread without a main window gets the frame the layout is
+// applied to as its main window.
 TEST_F(LayoutFormTest, TheTreeFormBringsHiddenBarsBackHiddenAndGivesTheThreadItsMainWindow) {
     Arrange();
     m_frame->ShowControlBar(m_bars[1].get(), FALSE, FALSE);
@@ -784,6 +848,8 @@ TEST_F(LayoutFormTest, TheTreeFormBringsHiddenBarsBackHiddenAndGivesTheThreadIts
     EXPECT_TRUE(m_bars[0]->IsVisible());
     EXPECT_FALSE(m_bars[1]->IsVisible());
     EXPECT_FALSE(m_bars[2]->IsVisible());
+    ASSERT_TRUE(m_bars[2]->IsFloating());
+    EXPECT_FALSE(m_bars[2]->GetParentFrame()->IsWindowVisible());
 }
 
 } // namespace

@@ -40,7 +40,8 @@ CString ProportionText(float fProportion) {
     return text;
 }
 
-// The share the text gives, or -1 when it is not a count of millionths in (0, 1].
+// The share the text gives, or -1 when it is not a count of millionths in [0, 1]. A bar hidden in a row
+// another bar was maximised in is left a share of 0.
 float ParseProportion(const CString& text) {
     int millionths = 0;
     bool digits = text.GetLength() > 0 && text.GetLength() < 10;
@@ -48,7 +49,7 @@ float ParseProportion(const CString& text) {
         digits = text[k] >= u'0' && text[k] <= u'9';
         millionths = millionths * 10 + (text[k] - u'0');
     }
-    if (!digits || millionths <= 0 || millionths > 1000000) {
+    if (!digits || millionths > 1000000) {
         return -1.0f;
     }
     return static_cast<float>(millionths) * 0.000001f;
@@ -200,7 +201,7 @@ bool SECControlBarInfo::IsSound() const {
     const bool placement = m_wpMDIChild.length == 0 ||
                            (m_wpMDIChild.length == sizeof(WINDOWPLACEMENT) && hostSize.cx > 0 &&
                             hostSize.cy > 0 && SizeInRange(hostSize) && m_wpMDIChild.showCmd <= SW_MAX);
-    return !m_bToolkitBar || (m_fProportion > 0.0f && m_fProportion <= 1.0f && SizeInRange(m_szFloat) &&
+    return !m_bToolkitBar || (m_fProportion >= 0.0f && m_fProportion <= 1.0f && SizeInRange(m_szFloat) &&
                               SizeInRange(m_szHorzDock) && SizeInRange(m_szVertDock) && placement);
 }
 

@@ -55,7 +55,8 @@ public:
 
     // Takes the extension over (a previous one is deleted).
     void SetBarInfoEx(SECControlBarInfoEx* pBarInfoEx);
-    // The toolkit part is in range: a share in (0, 1] and sizes from 0 to 32767.
+    // The toolkit part is in range: a share in [0, 1] (0 for a bar hidden beside a maximised one) and sizes
+    // from 0 to 32767.
     bool IsSound() const;
     // A dock bar that is docked, shown, has no place of its own and holds nothing: the tree form keeps no
     // node for it.
