@@ -9,6 +9,7 @@
 #include "support/FreshProfile.h"
 #include "support/PrivateXServer.h"
 #include "support/SilentListener.h"
+#include "support/StandInXServer.h"
 #include "support/TestSupport.h"
 #include "tests/app/ProgramCloseSupport.h"
 
@@ -724,6 +725,44 @@ TEST(ProgramProcess, WithMoreRightsTheCallersVariablesReachNoLibrary) {
     // Her library loads where SDL is asked to load it: the mark above tells.
     void* loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     EXPECT_TRUE(loaded && fs::exists(mark));
+}
+
+// Root's program given another user's X server (sudo on her desktop), or a display over loopback TCP with
+// root's own cookie in its home: it runs headless, says why in one sentence that points to the README's way to
+// a window, and neither server hears a byte.
+TEST(ProgramProcess, WithMoreRightsOnlyADisplayOfItsOwnIsUsed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the program has more rights than its user's here only when the tests run as root";
+    }
+    const auto hers = testsupport::StandInXServer::Local(kHer);
+    const auto tcp = testsupport::StandInXServer::OverTcp();
+    ASSERT_TRUE(hers && tcp) << "no display number was free";
+    const fs::path home = FreshDir("roots-home", kRootOnlyFolder);
+    testsupport::WriteStandInCookie(home / ".Xauthority", tcp->Number());
+    const std::string advice = "; windows stay unseen; for a window, run the program on your own display as a "
+                               "member of the group doliva (README, Permissions)\n";
+    struct Case {
+        std::string display;
+        std::string why;
+    };
+    const Case cases[] = {
+        {":" + std::to_string(hers->Number()), "its X server runs as user nobody, not as root"},
+        {"localhost:" + std::to_string(tcp->Number()),
+         "it is reached over TCP, where nobody can tell whose X server answers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        ProgramRun program({"-noservice"}, "display-" + std::to_string(&c - cases),
+                           {"DOLIVA_DISPLAY=sdl", "DISPLAY=" + c.display, "HOME=" + home.string(), "XAUTHORITY="});
+        EXPECT_TRUE(program.WaitForStderr("running headless")) << program.Stderr();
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
+        EXPECT_NE(program.Stderr().find("doliva: " + c.display + " (from DISPLAY) is not used: " + c.why + advice),
+                  std::string::npos)
+            << program.Stderr();
+    }
+    EXPECT_EQ(hers->Heard(), "");
+    EXPECT_EQ(tcp->Connections(), 0u) << tcp->Heard();
 }
 
 // With the settings folder hers, -install writes nothing: the service's key is made first, its refusal ends
