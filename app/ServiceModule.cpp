@@ -26,6 +26,11 @@ ServiceModule* g_serviceModule = nullptr;
 
 namespace {
 
+// The folder that holds the file `path` (a path with a slash).
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('/'));
+}
+
 void CopyText(WCHAR* target, size_t capacity, const CString& text) {
     size_t n = std::min(static_cast<size_t>(text.GetLength()), capacity - 1);
     std::memcpy(target, text.GetString(), n * sizeof(WCHAR));
@@ -135,7 +140,9 @@ BOOL ServiceModule::Install(LPCWSTR serviceName) {
         return FALSE;
     }
     // The service's key first: what the install needs is checked before the unit is written, and a unit
-    // written is never left behind by a failure that follows it.
+    // written is never left behind by a failure that follows it. Whatever fails takes away what the install
+    // made: the key, the settings files made for it, and the folders made for those.
+    const FoldersMade settingsFolders(FolderOf(doliva::registry::MachineHivePath()));
     HKEY key = nullptr;
     const bool keyWasThere = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, DOLIVA_SERVICE_PARAMETERS_KEY, 0, KEY_READ, &key) ==
                              ERROR_SUCCESS;
@@ -149,6 +156,7 @@ BOOL ServiceModule::Install(LPCWSTR serviceName) {
                        SystemErrorText(static_cast<DWORD>(result)).c_str());
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Error");
+        TakeAwaySettingsMade(keyWasThere, settingsFolders);
         return FALSE;
     }
     ::RegCloseKey(key);
@@ -166,10 +174,7 @@ BOOL ServiceModule::Install(LPCWSTR serviceName) {
                        ServiceErrorWords(::GetLastError()).GetString());
         CopyText(m_messageText, std::size(m_messageText), message);
         ShowMessage(u"Error");
-        // The key made for it goes with the failed install; one an earlier install made stays with its unit.
-        if (!keyWasThere) {
-            RemoveParametersKey();
-        }
+        TakeAwaySettingsMade(keyWasThere, settingsFolders);
         return FALSE;
     }
     message.Format(u"Created service %s\n", serviceName);
@@ -230,6 +235,13 @@ BOOL ServiceModule::Remove(LPCWSTR serviceName) {
     ::CloseServiceHandle(m_service);
     m_service = nullptr;
     return deleted;
+}
+
+void ServiceModule::TakeAwaySettingsMade(bool keyWasThere, const FoldersMade& folders) {
+    // A key an earlier install made stays with its unit.
+    if (!keyWasThere && RemoveParametersKey()) {
+        folders.RemoveThoseLeftEmpty();
+    }
 }
 
 BOOL ServiceModule::RemoveParametersKey() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/FoldersMade.h"
 #include "platform/base/Win32Types.h"
 #include "platform/display/MessageApi.h"
 #include "platform/system/Services.h"
@@ -74,6 +75,9 @@ private:
     void ShowMessage(LPCWSTR caption);
     // Remove's part in the machine's settings; shows the error box when it fails.
     BOOL RemoveParametersKey();
+    // What a failed install made in the machine's settings: the service's key unless it was there before,
+    // the settings files when they hold nothing else, and then the folders made for them.
+    void TakeAwaySettingsMade(bool keyWasThere, const FoldersMade& folders);
     void HoldWhileSuspended();
     static LRESULT CALLBACK PauseHookProc(int code, WPARAM wParam, LPARAM lParam);
 

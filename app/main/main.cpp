@@ -61,7 +61,11 @@ int main(int argc, char** argv) {
     // their first paint are loaded beside them. Without a display nobody sees them: they are painted only when
     // something asks for their pixels.
     std::thread warming;
-    if (InitializeDisplay({}, DisplayOpening::InBackground) == DisplayChoice::Sdl) {
+    // With more rights, a display another user runs is refused (sudo on her desktop): her way to a window is
+    // the README's group set-up, where she runs the program herself.
+    constexpr char kRefusedDisplayAdvice[] =
+        "; for a window, run the program on your own display as a member of the group doliva (README, Permissions)";
+    if (InitializeDisplay({}, DisplayOpening::InBackground, kRefusedDisplayAdvice) == DisplayChoice::Sdl) {
         warming = std::thread(&CPex32View::WarmTextCaches);
     } else {
         DisplayPaintOnlyOnDemand(true);

@@ -538,6 +538,10 @@ bool TrustedFolder::Unlink(const std::string& name) const {
     return unlinkat(m_fd, name.c_str(), 0) == 0;
 }
 
+bool TrustedFolder::RemoveEmptyFolder(const std::string& name) const {
+    return unlinkat(m_fd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
 bool TrustedFolder::Stat(const std::string& name, struct stat* st) const {
     return fstatat(m_fd, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
 }

@@ -76,6 +76,8 @@ public:
 
     bool Rename(const std::string& from, const std::string& to) const;
     bool Unlink(const std::string& name) const;
+    // Removes the folder `name` in this one when it is empty; false with errno (ENOTEMPTY) otherwise.
+    bool RemoveEmptyFolder(const std::string& name) const;
     // lstat of `name`; false with errno when it cannot be read.
     bool Stat(const std::string& name, struct stat* st) const;
 

@@ -232,9 +232,7 @@ LONG Hive::Write(const std::function<LONG(bool& changed)>& op) {
             KeepInMemory(why, true); // the tree keeps the change
             rc = ERROR_SUCCESS;
         } else if (rc != ERROR_SUCCESS) {
-            m_seenText.reset();
-            std::string ignored;
-            Load(true, &ignored);
+            DropUnwrittenChanges();
         }
     }
     close(lockFd); // releases the lock
@@ -270,9 +268,7 @@ void Hive::ReleaseWrites() {
             if (m_keepInMemory) {
                 KeepInMemory(why, true); // the tree keeps the changes
             } else {
-                m_seenText.reset();
-                std::string ignored;
-                Load(true, &ignored);
+                DropUnwrittenChanges();
             }
         }
     }
@@ -830,8 +826,10 @@ void Hive::WriteLastGoodCopy(const std::string& text, mode_t mode) const {
 bool Hive::RemoveWhenEmpty(std::string* why) {
     std::lock_guard<std::recursive_mutex> guard(m_mutex);
     struct stat st;
+    // A lock alone is removed too: a first write that failed (a full disk) leaves it without the file.
     if (m_inMemory || m_heldLockFd >= 0 || OpenFolder(false, why) != ERROR_SUCCESS ||
-        (!m_folder.Stat(m_name, &st) && !m_folder.Stat(NameBeside(".last-good"), &st))) {
+        (!m_folder.Stat(m_name, &st) && !m_folder.Stat(NameBeside(".last-good"), &st) &&
+         !m_folder.Stat(NameBeside(".lock"), &st))) {
         why->clear();
         return true; // no file of this hive's to remove
     }
@@ -861,6 +859,16 @@ bool Hive::RemoveWhenEmpty(std::string* why) {
 bool Hive::StartedEmptyAfterDamage() const {
     std::lock_guard<std::recursive_mutex> guard(m_mutex);
     return m_startedEmpty;
+}
+
+void Hive::DropUnwrittenChanges() {
+    m_seenText.reset();
+    std::string ignored;
+    Load(true, &ignored);
+    // With no file (a first write that failed), reading keeps the tree as it was, which holds the changes.
+    if (!m_seen.exists && m_seenText && m_seenText->empty()) {
+        ResetTo(std::make_shared<KeyNode>(u""));
+    }
 }
 
 void Hive::ResetTo(std::shared_ptr<KeyNode> forest) {

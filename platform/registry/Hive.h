@@ -113,6 +113,8 @@ private:
     // `what` says where or how the file is damaged.
     void Damaged(const std::string& bytes, const HiveFileId& id, const std::string& what);
     void ResetTo(std::shared_ptr<KeyNode> forest);
+    // After a write that failed, for a hive not kept in memory: the tree is what the file holds again.
+    void DropUnwrittenChanges();
     // The file text of the tree.
     std::string TreeText() const;
     LONG WriteFile(std::string text, std::string* why);

@@ -1,11 +1,13 @@
 #include "platform/sdl/DisplaySelect.h"
 
+#include "platform/base/TrustedFolder.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/dialog/MessageBoxDialog.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageBox.h"
 #include "platform/sdl/SdlClipboardMirror.h"
 #include "platform/sdl/SdlDisplayBackend.h"
+#include "platform/sdl/TrustedDisplay.h"
 
 #include <csignal>
 #include <cstdio>
@@ -50,9 +52,21 @@ extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
 }
 #endif
 
-DisplayChoice InitializeDisplay(const std::function<void()>& whileOpening, DisplayOpening opening) {
+DisplayChoice InitializeDisplay(const std::function<void()>& whileOpening, DisplayOpening opening,
+                                const char* refusalAdvice) {
     if (DisplayHeadlessRequested() || (!HasVariable("DISPLAY") && !HasVariable("WAYLAND_DISPLAY"))) {
         return DisplayChoice::Headless;
+    }
+    if (ProcessHasMoreRights()) {
+        // Only an X server judged; SDL then opens no other kind of display.
+        if (!HasVariable("DISPLAY")) {
+            return DisplayChoice::Headless;
+        }
+        if (const std::string refusal = DisplayRefusal(nullptr); !refusal.empty()) {
+            std::fprintf(stderr, "doliva: %s; windows stay unseen%s\n", refusal.c_str(),
+                         refusalAdvice ? refusalAdvice : "");
+            return DisplayChoice::Headless;
+        }
     }
     IgnoreBrokenPipes();
     std::string error;

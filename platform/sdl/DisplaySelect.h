@@ -22,5 +22,9 @@ enum class DisplayOpening {
 // open): the answer comes after a round trip or two to the X server named by DISPLAY instead of SDL's whole
 // opening. Should SDL then fail, the reason goes to standard error, message boxes and the clipboard are the
 // headless ones again, and the windows stay unseen.
+//
+// With more rights than its user's, the process opens only an X display that TrustedDisplay judges; one
+// refused is said on standard error in one sentence, ended with `refusalAdvice` (what the user can do to
+// have a window), and the process runs headless.
 DisplayChoice InitializeDisplay(const std::function<void()>& whileOpening = {},
-                                DisplayOpening opening = DisplayOpening::Wait);
+                                DisplayOpening opening = DisplayOpening::Wait, const char* refusalAdvice = nullptr);

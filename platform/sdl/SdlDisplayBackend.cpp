@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/PixelMemory.h"
+#include "platform/base/TrustedFolder.h"
 #include "platform/display/DirtyRects.h"
 #include "platform/display/User.h"
 #include "platform/kernel/Threads.h"
@@ -813,6 +814,11 @@ std::string SdlDisplayBackend::State::Open(bool inBackground) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // With more rights, X alone, where every connection goes to a server judged (TrustedDisplay): should the
+    // X server fail, SDL would try a Wayland compositor of the caller's, or the console's own screen.
+    if (ProcessHasMoreRights()) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    }
     if (inBackground) {
         // The program runs beside the opening: an X server that goes away meanwhile is a display lost.
         X11Connection::ParkWhenLostWhileOpening([this] { ConnectionLost(); });

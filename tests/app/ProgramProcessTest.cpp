@@ -10,6 +10,7 @@
 #include "support/FreshProfile.h"
 #include "support/PrivateXServer.h"
 #include "support/SilentListener.h"
+#include "support/StandInXServer.h"
 #include "support/TestSupport.h"
 #include "tests/app/ProgramCloseSupport.h"
 
@@ -283,6 +284,77 @@ TEST(ProgramProcess, InstallAndRemoveTheServiceUnit) {
         << MachineHive();
     EXPECT_EQ(MachineHive().find("DolivaService"), std::string::npos) << MachineHive();
     EXPECT_FALSE(fs::exists(UnitFile()));
+}
+
+// Whether this test may mount a file system in a mount namespace of its own (root, where the machine allows
+// it): a small full tmpfs is then a full disk that nothing outside sees.
+bool CanMountOwnTmpfs(const fs::path& at) {
+    const std::string probe = "unshare --mount --propagation private mount -t tmpfs -o size=4k doliva-probe '" +
+                              at.string() + "' >/dev/null 2>&1";
+    return geteuid() == 0 && testsupport::ToolInstalled("unshare") && std::system(probe.c_str()) == 0;
+}
+
+// A refused or failed -install takes away all it made: the service's key, the settings files and the folders
+// made for them (a full disk, or a unit already there, used to leave the settings folder behind, empty or with
+// the settings' lock in it). The full disk is a full tmpfs in the run's own mount namespace; where none can be
+// mounted, every write fails instead (a file size limit of 0), which only the settings meet, being written
+// first.
+TEST(ProgramProcess, AFailedInstallLeavesNothingItMade) {
+    const fs::path program = ProgramIn(FreshDir("install-fails", kRootOnlyFolder));
+    const fs::path base = FreshDir("install-fails-settings", kRootOnlyFolder);
+    const fs::path full = FreshDir("install-fails-full", kRootOnlyFolder);
+    const fs::path units = std::getenv("DOLIVA_UNIT_DIR");
+    const bool tmpfs = CanMountOwnTmpfs(full);
+    // Runs the install with the disk full, then lists what is left on it but the filler.
+    const std::string script =
+        tmpfs ? "exec unshare --mount --propagation private sh -c 'mount -t tmpfs -o size=64k,mode=0755 doliva-full "
+                "\"$FULL\" || exit 97; head -c 1048576 /dev/zero > \"$FULL/fill\" 2>/dev/null; \"$@\"; status=$?; "
+                "find \"$FULL\" -mindepth 1 ! -name fill; exit $status' sh \"$@\""
+              // The limit is the program's alone: its standard error goes through a pipe to the test's file.
+              : "trap '' XFSZ; { (ulimit -f 0; exec \"$@\") 2>&1; echo $? > \"$FULL.status\"; } | cat >&2; "
+                "find \"$FULL\" -mindepth 1; exit $(cat \"$FULL.status\")";
+    struct Case {
+        const char* what;
+        fs::path settings;
+        fs::path unitFolder;
+        std::string said;
+        bool needsTmpfs;
+    };
+    const std::string unitPath = (units / "DolivaService.service").string();
+    const Case cases[] = {
+        {"the unit there already", base / "etc" / "doliva", units,
+         "Failed to create service DolivaService (the unit " + unitPath + " exists already)", false},
+        {"the settings on a full disk", full / "etc" / "doliva", units,
+         "Problem creating key System\\CurrentControlSet\\Services\\DolivaService\\Parameters", false},
+        {"the unit folder on a full disk", base / "etc" / "doliva", full,
+         "Failed to create service DolivaService (There is not enough space on the disk.)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsTmpfs && !tmpfs) {
+            continue;
+        }
+        const bool unitThere = c.said.find("exists already") != std::string::npos;
+        if (unitThere) {
+            std::ofstream(unitPath) << "[Unit]\nDescription=someone else's\n";
+        }
+        testsupport::ChildProcess install(
+            {"/bin/sh", "-c", unitThere ? "\"$@\"" : script, "sh", program.string(), "-install"},
+            {"DOLIVA_DISPLAY=headless", "DOLIVA_CONFIG_DIR=" + c.settings.string(),
+             "DOLIVA_UNIT_DIR=" + c.unitFolder.string(), "FULL=" + full.string()},
+            testsupport::ScratchDir() / ("install-fails-" + std::to_string(&c - cases)));
+        ASSERT_EQ(install.Wait(60s), 1) << install.Stderr();
+        EXPECT_NE(install.Stderr().find(c.said), std::string::npos) << install.Stderr();
+        EXPECT_EQ(install.Stderr().find("Problem deleting"), std::string::npos) << install.Stderr();
+        EXPECT_EQ(install.Stdout(), "") << "left on the full disk";
+        EXPECT_TRUE(fs::is_empty(base)) << "left in " << base;
+        EXPECT_TRUE(fs::is_empty(full)) << "left in " << full;
+        if (unitThere) {
+            EXPECT_EQ(testsupport::ReadWholeFile(unitPath), "[Unit]\nDescription=someone else's\n");
+            fs::remove(unitPath);
+        }
+        EXPECT_TRUE(fs::is_empty(units)) << "left in " << units;
+    }
 }
 
 // The service runs the program with the right to set the clock: a program file that someone other than root
@@ -761,6 +833,44 @@ TEST(ProgramProcess, WithMoreRightsTheCallersVariablesReachNoLibrary) {
     // Her library loads where SDL is asked to load it: the mark above tells.
     void* loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     EXPECT_TRUE(loaded && fs::exists(mark));
+}
+
+// Root's program given another user's X server (sudo on her desktop), or a display over loopback TCP with
+// root's own cookie in its home: it runs headless, says why in one sentence that points to the README's way to
+// a window, and neither server hears a byte.
+TEST(ProgramProcess, WithMoreRightsOnlyADisplayOfItsOwnIsUsed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the program has more rights than its user's here only when the tests run as root";
+    }
+    const auto hers = testsupport::StandInXServer::Local(kHer);
+    const auto tcp = testsupport::StandInXServer::OverTcp();
+    ASSERT_TRUE(hers && tcp) << "no display number was free";
+    const fs::path home = FreshDir("roots-home", kRootOnlyFolder);
+    testsupport::WriteStandInCookie(home / ".Xauthority", tcp->Number());
+    const std::string advice = "; windows stay unseen; for a window, run the program on your own display as a "
+                               "member of the group doliva (README, Permissions)\n";
+    struct Case {
+        std::string display;
+        std::string why;
+    };
+    const Case cases[] = {
+        {":" + std::to_string(hers->Number()), "its X server runs as user nobody, not as root"},
+        {"localhost:" + std::to_string(tcp->Number()),
+         "it is reached over TCP, where nobody can tell whose X server answers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        ProgramRun program({"-noservice"}, "display-" + std::to_string(&c - cases),
+                           {"DOLIVA_DISPLAY=sdl", "DISPLAY=" + c.display, "HOME=" + home.string(), "XAUTHORITY="});
+        EXPECT_TRUE(program.WaitForStderr("running headless")) << program.Stderr();
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
+        EXPECT_NE(program.Stderr().find("doliva: " + c.display + " (from DISPLAY) is not used: " + c.why + advice),
+                  std::string::npos)
+            << program.Stderr();
+    }
+    EXPECT_EQ(hers->Heard(), "");
+    EXPECT_EQ(tcp->Connections(), 0u) << tcp->Heard();
 }
 
 // With the settings folder hers, -install writes nothing: the service's key is made first, its refusal ends

@@ -1,4 +1,5 @@
 #include "platform/sdl/DisplaySelect.h"
+#include "platform/base/TrustedFolder.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/sdl/SdlDisplayBackend.h"
 
@@ -54,6 +55,8 @@ TEST(DisplaySelect, StaysHeadlessWhenAskedOrWithoutADisplay) {
         // A display that cannot be opened: SDL fails to start and the program still runs.
         {"display that is not there", nullptr, ":65000", nullptr, true},
     };
+    // A plain process's choice (with more rights, a display is judged first: TrustedDisplayTest).
+    SetProcessHasMoreRightsForTests(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EnvGuard env;
@@ -73,6 +76,7 @@ TEST(DisplaySelect, StaysHeadlessWhenAskedOrWithoutADisplay) {
         EXPECT_EQ(DisplayGetBackend().Name(), before);
         EXPECT_EQ(ran, 0);
     }
+    SetProcessHasMoreRightsForTests(std::nullopt);
 }
 
 TEST(DisplaySelect, StartFailsCleanlyAndSaysWhy) {
