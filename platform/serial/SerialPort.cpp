@@ -814,10 +814,16 @@ DeviceInput& SerialPort::FreshInputLocked() {
     return read_;
 }
 
+DeviceInput& SerialPort::ReadDeviceLocked(short revents, bool roomForData) {
+    DeviceInput& in = FreshInputLocked();
+    device_->ReadInput(in, revents, roomForData);
+    ++deviceReads_;
+    return in;
+}
+
 void SerialPort::GatherLocked(Completions& done) {
     const std::int64_t now = NowNs();
-    DeviceInput& in = FreshInputLocked();
-    device_->ReadInput(in, POLLIN, input_.empty());
+    DeviceInput& in = ReadDeviceLocked(POLLIN, input_.empty());
     gatherUntil_ = 0;
     const bool cameMeanwhile = gatheredMeanwhile_;
     gatheredMeanwhile_ = false;
@@ -940,9 +946,7 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
 
 void SerialPort::TurnLocked(Completions& done, TurnPoll& poll) {
     if (!gone_ && input_.empty() && device_->InputPending()) {
-        DeviceInput& in = FreshInputLocked();
-        device_->ReadInput(in, 0, true);
-        TakeInputLocked(in, done);
+        TakeInputLocked(ReadDeviceLocked(0, true), done);
     }
     if (!gone_ && gatherUntil_ != 0 && NowNs() >= gatherUntil_) {
         GatherLocked(done);
@@ -985,9 +989,7 @@ void SerialPort::PolledLocked(const TurnPoll& poll, const short* revents, Comple
         DrainFd(wakeFd_);
     }
     if (poll.count == 2 && revents[1] != 0 && !gone_ && !stopping_) {
-        DeviceInput& in = FreshInputLocked();
-        device_->ReadInput(in, revents[1], poll.roomForData && input_.empty());
-        TakeInputLocked(in, done);
+        TakeInputLocked(ReadDeviceLocked(revents[1], poll.roomForData && input_.empty()), done);
     }
 }
 
@@ -1399,6 +1401,11 @@ BOOL SerialPort::EventStamp(ModemEdgeStamp* stamp) {
 std::string SerialPort::LossReason() {
     std::lock_guard lock(mutex_);
     return gone_ ? goneWhy_ : std::string();
+}
+
+ULONGLONG SerialPort::DeviceReads() {
+    std::lock_guard lock(mutex_);
+    return deviceReads_;
 }
 
 BOOL SerialPort::SupportsModemLines() {
