@@ -63,6 +63,7 @@ constexpr std::int64_t kDrainRecheckNs = 2 * kMs;
 // the engine thread takes the device back: it comes back within microseconds in the usual loop, and the
 // engine thread then never wakes.
 constexpr std::int64_t kHandBackNs = 3 * kMs;
+std::atomic<std::int64_t> g_handBackNs{kHandBackNs};
 // A waiter's state word in its wait (see WaitDriver.h): new, standing (counted in standingWaiters_) or
 // driving.
 constexpr int kNew = 0;
@@ -107,6 +108,10 @@ bool ValidDcb(const DCB& dcb) {
 }
 
 } // namespace
+
+void SetWaiterHandBackForTests(std::optional<std::int64_t> ns) {
+    g_handBackNs = ns.value_or(kHandBackNs);
+}
 
 std::thread StartQuietThread(std::function<void()> body) {
     (void)SchedulingStaysOrdinary(); // read here, where no environment change can run beside it
@@ -1066,7 +1071,7 @@ void SerialPort::HandBackLocked(std::int64_t when) {
         return;
     }
     const std::int64_t now = NowNs();
-    std::int64_t at = now + kHandBackNs;
+    std::int64_t at = now + g_handBackNs.load();
     if (when >= 0) {
         at = std::min(at, when);
     }

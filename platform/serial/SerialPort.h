@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <vector>
@@ -219,6 +220,11 @@ private:
     int handFd_ = -1;
     bool handArmed_ = false;
 };
+
+// Gives a waiter that drove a port and left `ns` to wait again before the port's engine thread takes the
+// device back, instead of a few milliseconds (nullopt: the usual again): a test that counts the engine
+// thread's wake-ups then sees none that a busy machine made by holding the waiter up.
+void SetWaiterHandBackForTests(std::optional<std::int64_t> ns);
 
 // Runs `body` on a new thread with every signal blocked, so that the process's signals (service controls
 // and the watcher's stop signal) are never taken by it.

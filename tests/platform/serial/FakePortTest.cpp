@@ -1,13 +1,16 @@
 #include "SerialTestSupport.h"
 
 #include "platform/serial/FakeSerialPort.h"
+#include "platform/serial/SerialPort.h"
 #include "support/WholeFile.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -550,8 +553,13 @@ public:
 };
 
 // While a thread waits for the port's events, it reads the device itself: what arrives wakes it alone, not
-// the engine thread first and then it.
+// the engine thread first and then it. The waiter has all the time a busy machine may take to wait again
+// before the engine thread takes the device back, so nothing but the port itself would wake that thread.
 TEST_F(FakePortTest, AWaitingThreadReadsTheDeviceItselfWhileTheEngineThreadSleeps) {
+    struct PatientHandBack {
+        PatientHandBack() { doliva::serial::SetWaiterHandBackForTests(std::int64_t{60'000'000'000}); }
+        ~PatientHandBack() { doliva::serial::SetWaiterHandBackForTests(std::nullopt); }
+    } patient;
     const std::set<pid_t> others = EngineThreads();
     Open();
     UseProgramTimeouts(port_);
@@ -574,8 +582,8 @@ TEST_F(FakePortTest, AWaitingThreadReadsTheDeviceItselfWhileTheEngineThreadSleep
         ASSERT_TRUE(loop.WaitTaken(2 + i));
         Sleep(10);
     }
-    // Each line woke the engine thread before; now it wakes only when the loop is slow to wait again.
-    EXPECT_LT(Sleeps(engine) - before, kLines / 2);
+    // Each line woke the engine thread before.
+    EXPECT_EQ(Sleeps(engine) - before, 0) << "the engine thread woke for " << kLines << " lines";
 }
 
 // A waiter that drove the port and left without waiting again: the engine thread takes the device back
