@@ -571,15 +571,19 @@ TEST(ProgramProcess, SigtermEndsItWhateverBoxIsUpOnADisplay) {
         ProgramRun program({"-noservice"}, "box-signal",
                            {"DOLIVA_DISPLAY=sdl", "DISPLAY=:" + std::to_string(xvfb.display),
                             "SDL_VIDEODRIVER=x11", "DOLIVA_COM1=" + c.com1});
-        ASSERT_NE(closetest::WaitForWindow(program, u"#32770", 90s), nullptr) << program.Stderr();
+        const HWND box = closetest::WaitForWindow(program, u"#32770", 90s);
+        ASSERT_NE(box, nullptr) << program.Stderr();
         EXPECT_EQ(::FindWindowW(u"Doliva", nullptr) != nullptr, c.frameFirst);
         const auto signalled = std::chrono::steady_clock::now();
         kill(program.Pid(), SIGTERM);
-        const int status = program.Wait(60s);
-        const auto took = std::chrono::steady_clock::now() - signalled;
-        EXPECT_EQ(status, 0) << program.Stderr();
-        // Well within a second unloaded; the sanitizers and a loaded machine are given more.
-        EXPECT_LT(took, 5s) << program.Stderr();
+        while (::IsWindow(box) && std::chrono::steady_clock::now() - signalled < 60s) {
+            std::this_thread::sleep_for(50ms);
+        }
+        // The box gone well within a second unloaded; the sanitizers and a loaded machine are given more. Up
+        // to the box only: the close then writes the document and the settings, each synced to the disk,
+        // which a busy disk can hold up for seconds.
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 5s) << "the box stayed up";
+        EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
         EXPECT_NE(program.Stderr().find(std::string(strsignal(SIGTERM)) + ": closing\n"), std::string::npos)
             << program.Stderr();
     }
