@@ -301,8 +301,10 @@ TEST_F(Rfc2217Test, ARiseKeepsTheCountOfTheBytesThatCameBeforeIt) {
 // While data keeps coming the port gathers it before telling the receive thread, but a notification among
 // it, due a whole second after the line's last rise, is read as it arrives, not with the data after it: it
 // keeps its own stamp. The data comes on a slow line (300 baud, whose gathering lasts longest, 70 ms): a byte
-// that starts the gathering, the rise 5 ms later and a byte 45 ms after that, still within the gathering. A
-// round counts when this test sent all three on time.
+// that starts the gathering, the rise 5 ms later and a byte 45 ms after that, still within the gathering,
+// where a port that left the connection unread until the gathering's end would read the rise. A round counts
+// when this test sent all three on time and the port had read the rise before the byte behind it went out (a
+// busy machine may hold the port's thread up for longer).
 TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt) {
     DCB dcb{};
     ASSERT_TRUE(GetCommState(port_, &dcb));
@@ -311,6 +313,9 @@ TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt
     ASSERT_TRUE(SetCommMask(port_, EV_RLSD));
     ASSERT_TRUE(WaitCommand({11, {0xFF}}));
     auto rise = FirstPulse();
+    ModemEdgeStamp first{};
+    ASSERT_TRUE(GetCommEventStamp(port_, &first));
+    DWORD risesBefore = first.dcd.rises;
     constexpr int kRounds = 3;
     OnTimeRounds rounds;
     milliseconds riseBeforeLate{0};
@@ -319,10 +324,16 @@ TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt
         const milliseconds dataLate = SendAt(rise - milliseconds(5), [&] { server_->SendData("a"); });
         const milliseconds riseLate =
             SendAt(rise, [&] { server_->SendNotification(kNotifyModemstate, kCd | kDeltaCd); });
-        const milliseconds behindLate = SendAt(rise + milliseconds(45), [&] { server_->SendData("b"); });
+        bool riseRead = false;
+        const milliseconds behindLate = SendAt(rise + milliseconds(45), [&] {
+            ModemEdgeStamp now{};
+            riseRead = GetCommEventStamp(port_, &now) && now.dcd.rises > risesBefore;
+            server_->SendData("b");
+        });
         EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
         ModemEdgeStamp stamp{};
         ASSERT_TRUE(GetCommEventStamp(port_, &stamp));
+        risesBefore = stamp.dcd.rises;
         server_->SendNotification(kNotifyModemstate, kDeltaCd);
         EXPECT_EQ(WaitEvents(port_), DWORD{EV_RLSD});
         PurgeComm(port_, PURGE_RXCLEAR);
@@ -332,6 +343,10 @@ TEST_F(Rfc2217Test, ANotificationAmongGatheredDataIsReadApartFromTheDataBehindIt
         riseBeforeLate = riseLate;
         if (!onTime) {
             rounds.Late("the bytes " + Ms(dataLate) + " and " + Ms(behindLate) + " late, the rise " + Ms(riseLate));
+            continue;
+        }
+        if (!riseRead) {
+            rounds.Late("the rise unread when the byte behind it went out");
             continue;
         }
         ++rounds.counted;
