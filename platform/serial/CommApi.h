@@ -300,9 +300,8 @@ BOOL PortSupportsModemLines(HANDLE file);
 // ERROR_ACCESS_DENIED whatever the cause).
 std::string PortLossReason(HANDLE file);
 
-// How many times the port has read the device behind it since it opened: each read a wake-up of the thread
-// that runs the port, whichever it is (0 when `file` is no port). What a test counts to see a port read its
-// device as seldom as it means to.
+// How many times the port has read the device behind it since it opened, whichever thread ran it (0 when
+// `file` is no port): what a test counts to see a port read its device as seldom as it means to.
 ULONGLONG PortDeviceReads(HANDLE file);
 
 namespace doliva::serial {

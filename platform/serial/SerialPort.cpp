@@ -63,7 +63,7 @@ constexpr std::int64_t kDrainRecheckNs = 2 * kMs;
 // the engine thread takes the device back: it comes back within microseconds in the usual loop, and the
 // engine thread then never wakes.
 constexpr std::int64_t kHandBackNs = 3 * kMs;
-std::atomic<std::int64_t> g_handBackNs{kHandBackNs};
+std::atomic<std::int64_t> g_handBackNs{kHandBackNs}; // longer for a test (SetWaiterHandBackForTests)
 // A waiter's state word in its wait (see WaitDriver.h): new, standing (counted in standingWaiters_) or
 // driving.
 constexpr int kNew = 0;

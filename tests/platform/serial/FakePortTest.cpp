@@ -572,15 +572,27 @@ TEST_F(FakePortTest, AWaitingThreadReadsTheDeviceItselfWhileTheEngineThreadSleep
     ASSERT_EQ(started.size(), 1u);
     const pid_t engine = started[0];
     EventLoop loop(port_);
-    wire_->Send("$GPZDA,1*00\r\n"); // the first goes through the engine thread, which then stands by
-    ASSERT_TRUE(loop.WaitTaken(1));
-    Sleep(20);
-    const long before = Sleeps(engine);
+    int sent = 0;
+    const auto sendLine = [&] {
+        wire_->Send("$GPZDA,2*00\r\n");
+        ++sent;
+        const bool taken = loop.WaitTaken(sent);
+        Sleep(10);
+        return taken;
+    };
+    // The first lines go through the engine thread, until one comes while the loop stands in its wait: the
+    // engine thread then leaves the device to the loop and stands by, which two lines in a row it sleeps
+    // through show.
+    long before = Sleeps(engine);
+    for (int quiet = 0; quiet < 2 && sent < 50;) {
+        ASSERT_TRUE(sendLine());
+        const long now = Sleeps(engine);
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
     constexpr int kLines = 20;
     for (int i = 0; i < kLines; ++i) {
-        wire_->Send("$GPZDA,2*00\r\n");
-        ASSERT_TRUE(loop.WaitTaken(2 + i));
-        Sleep(10);
+        ASSERT_TRUE(sendLine());
     }
     // Each line woke the engine thread before.
     EXPECT_EQ(Sleeps(engine) - before, 0) << "the engine thread woke for " << kLines << " lines";
