@@ -365,3 +365,8 @@ std::string PortLossReason(HANDLE file) {
     auto port = Port(file);
     return port ? port->LossReason() : std::string();
 }
+
+ULONGLONG PortDeviceReads(HANDLE file) {
+    auto port = Port(file);
+    return port ? port->DeviceReads() : 0;
+}

@@ -300,6 +300,10 @@ BOOL PortSupportsModemLines(HANDLE file);
 // ERROR_ACCESS_DENIED whatever the cause).
 std::string PortLossReason(HANDLE file);
 
+// How many times the port has read the device behind it since it opened, whichever thread ran it (0 when
+// `file` is no port): what a test counts to see a port read its device as seldom as it means to.
+ULONGLONG PortDeviceReads(HANDLE file);
+
 namespace doliva::serial {
 
 // Where a port's device comes from.

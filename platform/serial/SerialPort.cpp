@@ -63,6 +63,7 @@ constexpr std::int64_t kDrainRecheckNs = 2 * kMs;
 // the engine thread takes the device back: it comes back within microseconds in the usual loop, and the
 // engine thread then never wakes.
 constexpr std::int64_t kHandBackNs = 3 * kMs;
+std::atomic<std::int64_t> g_handBackNs{kHandBackNs}; // longer for a test (SetWaiterHandBackForTests)
 // A waiter's state word in its wait (see WaitDriver.h): new, standing (counted in standingWaiters_) or
 // driving.
 constexpr int kNew = 0;
@@ -107,6 +108,10 @@ bool ValidDcb(const DCB& dcb) {
 }
 
 } // namespace
+
+void SetWaiterHandBackForTests(std::optional<std::int64_t> ns) {
+    g_handBackNs = ns.value_or(kHandBackNs);
+}
 
 std::thread StartQuietThread(std::function<void()> body) {
     (void)SchedulingStaysOrdinary(); // read here, where no environment change can run beside it
@@ -814,10 +819,16 @@ DeviceInput& SerialPort::FreshInputLocked() {
     return read_;
 }
 
+DeviceInput& SerialPort::ReadDeviceLocked(short revents, bool roomForData) {
+    DeviceInput& in = FreshInputLocked();
+    device_->ReadInput(in, revents, roomForData);
+    ++deviceReads_;
+    return in;
+}
+
 void SerialPort::GatherLocked(Completions& done) {
     const std::int64_t now = NowNs();
-    DeviceInput& in = FreshInputLocked();
-    device_->ReadInput(in, POLLIN, input_.empty());
+    DeviceInput& in = ReadDeviceLocked(POLLIN, input_.empty());
     gatherUntil_ = 0;
     const bool cameMeanwhile = gatheredMeanwhile_;
     gatheredMeanwhile_ = false;
@@ -940,9 +951,7 @@ void SerialPort::TakeInputLocked(DeviceInput& in, Completions& done) {
 
 void SerialPort::TurnLocked(Completions& done, TurnPoll& poll) {
     if (!gone_ && input_.empty() && device_->InputPending()) {
-        DeviceInput& in = FreshInputLocked();
-        device_->ReadInput(in, 0, true);
-        TakeInputLocked(in, done);
+        TakeInputLocked(ReadDeviceLocked(0, true), done);
     }
     if (!gone_ && gatherUntil_ != 0 && NowNs() >= gatherUntil_) {
         GatherLocked(done);
@@ -985,9 +994,7 @@ void SerialPort::PolledLocked(const TurnPoll& poll, const short* revents, Comple
         DrainFd(wakeFd_);
     }
     if (poll.count == 2 && revents[1] != 0 && !gone_ && !stopping_) {
-        DeviceInput& in = FreshInputLocked();
-        device_->ReadInput(in, revents[1], poll.roomForData && input_.empty());
-        TakeInputLocked(in, done);
+        TakeInputLocked(ReadDeviceLocked(revents[1], poll.roomForData && input_.empty()), done);
     }
 }
 
@@ -1064,7 +1071,7 @@ void SerialPort::HandBackLocked(std::int64_t when) {
         return;
     }
     const std::int64_t now = NowNs();
-    std::int64_t at = now + kHandBackNs;
+    std::int64_t at = now + g_handBackNs.load();
     if (when >= 0) {
         at = std::min(at, when);
     }
@@ -1399,6 +1406,11 @@ BOOL SerialPort::EventStamp(ModemEdgeStamp* stamp) {
 std::string SerialPort::LossReason() {
     std::lock_guard lock(mutex_);
     return gone_ ? goneWhy_ : std::string();
+}
+
+ULONGLONG SerialPort::DeviceReads() {
+    std::lock_guard lock(mutex_);
+    return deviceReads_;
 }
 
 BOOL SerialPort::SupportsModemLines() {

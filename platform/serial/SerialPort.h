@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <vector>
@@ -58,6 +59,8 @@ public:
     BOOL SupportsModemLines();
     // Why the device went away, as the device told it; empty while it is there.
     std::string LossReason();
+    // How many times the port has read its device since it opened.
+    ULONGLONG DeviceReads();
 
 private:
     struct Request;
@@ -106,6 +109,9 @@ private:
     std::int64_t ServiceLocked(Completions& done);
     bool ServiceReadLocked(Request& read, std::int64_t now, std::int64_t* next);
     bool ServiceWriteLocked(Request& write, std::int64_t now, std::int64_t* next, Completions& done);
+    // Reads what the device has gathered (SerialDevice::ReadInput) into the engine's fresh input record, and
+    // counts the read.
+    DeviceInput& ReadDeviceLocked(short revents, bool roomForData);
     void TakeInputLocked(DeviceInput& in, Completions& done);
     // The engine's one input record, emptied for the next look at the device (its room kept).
     DeviceInput& FreshInputLocked();
@@ -160,6 +166,7 @@ private:
     ULONGLONG received_ = 0;
     ULONGLONG taken_ = 0;
     DeviceInput read_;
+    ULONGLONG deviceReads_ = 0;
     std::deque<std::unique_ptr<Request>> reads_;
     std::deque<std::unique_ptr<Request>> writes_;
     std::unique_ptr<Request> wait_;
@@ -213,6 +220,11 @@ private:
     int handFd_ = -1;
     bool handArmed_ = false;
 };
+
+// Gives a waiter that drove a port and left `ns` to wait again before the port's engine thread takes the
+// device back, instead of a few milliseconds (nullopt: the usual again): a test that counts the engine
+// thread's wake-ups then sees none that a busy machine made by holding the waiter up.
+void SetWaiterHandBackForTests(std::optional<std::int64_t> ns);
 
 // Runs `body` on a new thread with every signal blocked, so that the process's signals (service controls
 // and the watcher's stop signal) are never taken by it.

@@ -12,6 +12,7 @@
 #include "support/SilentListener.h"
 #include "support/StandInXServer.h"
 #include "support/TestSupport.h"
+#include "support/UnixSocket.h"
 #include "tests/app/ProgramCloseSupport.h"
 
 #include <dlfcn.h>
@@ -21,9 +22,9 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -101,20 +102,17 @@ fs::path ProgramIn(const fs::path& folder) {
 }
 
 // The service manager's end of NOTIFY_SOCKET: a datagram socket bound at a path in `folder`, owned by
-// `owner` (a program with more rights than its user's takes no abstract address, which anyone may bind).
-// Not Ready() when the path is too long for a socket's address.
+// `owner` (a program with more rights than its user's takes no abstract address, which anyone may bind). The
+// program is given it through this process's descriptor of the folder, a short name however deep the folder
+// lies; it judges the folder behind it as it would the service manager's.
 class NotifySocket {
 public:
-    explicit NotifySocket(const fs::path& folder, uid_t owner = 0) : m_path((folder / "notify").string()) {
-        sockaddr_un addr{};
-        if (m_path.size() >= sizeof addr.sun_path) {
-            return;
-        }
-        m_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, m_path.c_str(), m_path.size() + 1);
-        if (bind(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
-            lchown(m_path.c_str(), owner, owner) != 0) {
+    explicit NotifySocket(const fs::path& folder, uid_t owner = 0)
+        : m_folder(folder), m_path((folder / "notify").string()) {
+        m_fd = testsupport::BindUnixSocket(m_path, SOCK_DGRAM);
+        EXPECT_GE(m_fd, 0) << m_path << ": " << std::strerror(errno);
+        if (m_fd >= 0 && lchown(m_path.c_str(), owner, owner) != 0) {
+            ADD_FAILURE() << m_path << " cannot be given to " << owner << ": " << std::strerror(errno);
             close(m_fd);
             m_fd = -1;
         }
@@ -126,7 +124,8 @@ public:
         }
     }
     bool Ready() const { return m_fd >= 0; }
-    const std::string& Path() const { return m_path; }
+    // NOTIFY_SOCKET's value for the program.
+    std::string Address() const { return m_folder.ForOthers("notify"); }
     // Reads datagrams until one holds `text` (true) or `limit` passes.
     bool WaitFor(const std::string& text, std::chrono::seconds limit = 60s) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -145,6 +144,7 @@ public:
     }
 
 private:
+    testsupport::OpenFolder m_folder;
     std::string m_path;
     int m_fd = -1;
 };
@@ -644,15 +644,19 @@ TEST(ProgramProcess, SigtermEndsItWhateverBoxIsUpOnADisplay) {
         ProgramRun program({"-noservice"}, "box-signal",
                            {"DOLIVA_DISPLAY=sdl", "DISPLAY=:" + std::to_string(xvfb.display),
                             "SDL_VIDEODRIVER=x11", "DOLIVA_COM1=" + c.com1});
-        ASSERT_NE(closetest::WaitForWindow(program, u"#32770", 90s), nullptr) << program.Stderr();
+        const HWND box = closetest::WaitForWindow(program, u"#32770", 90s);
+        ASSERT_NE(box, nullptr) << program.Stderr();
         EXPECT_EQ(::FindWindowW(u"Doliva", nullptr) != nullptr, c.frameFirst);
         const auto signalled = std::chrono::steady_clock::now();
         kill(program.Pid(), SIGTERM);
-        const int status = program.Wait(60s);
-        const auto took = std::chrono::steady_clock::now() - signalled;
-        EXPECT_EQ(status, 0) << program.Stderr();
-        // Well within a second unloaded; the sanitizers and a loaded machine are given more.
-        EXPECT_LT(took, 5s) << program.Stderr();
+        while (::IsWindow(box) && std::chrono::steady_clock::now() - signalled < 60s) {
+            std::this_thread::sleep_for(50ms);
+        }
+        // The box gone well within a second unloaded; the sanitizers and a loaded machine are given more. Up
+        // to the box only: the close then writes the document and the settings, each synced to the disk,
+        // which a busy disk can hold up for seconds.
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 5s) << "the box stayed up";
+        EXPECT_EQ(program.Wait(60s), 0) << program.Stderr();
         EXPECT_NE(program.Stderr().find(std::string(strsignal(SIGTERM)) + ": closing\n"), std::string::npos)
             << program.Stderr();
     }
@@ -746,11 +750,9 @@ TEST(ProgramProcess, ClosingWhileANetworkPortOpensSaysNothingOfIt) {
 // Run as a service, systemd's stop (SIGTERM) goes through the service's stop: reported, then the same close.
 TEST(ProgramProcess, TheServiceStopsAsTheCloseCommand) {
     NotifySocket manager(FreshDir("manager"));
-    if (!manager.Ready()) {
-        GTEST_SKIP() << manager.Path() << " is too long for a socket's address";
-    }
+    ASSERT_TRUE(manager.Ready());
     const fs::path config = testsupport::UseFreshProfile();
-    ProgramRun program({}, "service", {"NOTIFY_SOCKET=" + manager.Path()});
+    ProgramRun program({}, "service", {"NOTIFY_SOCKET=" + manager.Address()});
     ASSERT_TRUE(manager.WaitFor("READY=1")) << program.Stderr();
     ASSERT_TRUE(closetest::WaitForFrame(program)) << program.Stderr();
     kill(program.Pid(), SIGTERM);
@@ -763,11 +765,9 @@ TEST(ProgramProcess, TheServiceStopsAsTheCloseCommand) {
 // nothing from it, and SIGTERM closes it as the close command does.
 TEST(ProgramProcess, NoServiceTellsTheManagerNothing) {
     NotifySocket manager(FreshDir("ignored-manager"));
-    if (!manager.Ready()) {
-        GTEST_SKIP() << manager.Path() << " is too long for a socket's address";
-    }
+    ASSERT_TRUE(manager.Ready());
     const fs::path config = testsupport::UseFreshProfile();
-    ProgramRun program({"-noservice"}, "not-a-service", {"NOTIFY_SOCKET=" + manager.Path()});
+    ProgramRun program({"-noservice"}, "not-a-service", {"NOTIFY_SOCKET=" + manager.Address()});
     ASSERT_TRUE(closetest::WaitForFrame(program)) << program.Stderr();
     EXPECT_FALSE(manager.WaitFor("", 2s)) << "the manager heard from it";
     kill(program.Pid(), SIGTERM);
@@ -814,9 +814,8 @@ TEST(ProgramProcess, WithMoreRightsTheCallersVariablesReachNoLibrary) {
                                  "TZ=" + HerFifo(hers, "zone").string(),
                                  "XCOMPOSEFILE=" + HerFifo(hers, "compose").string(),
                                  "DOLIVA_CLOCK_FILE=" + HerFifo(hers, "clock").string()};
-    if (herSocket.Ready()) {
-        env.push_back("NOTIFY_SOCKET=" + herSocket.Path());
-    }
+    ASSERT_TRUE(herSocket.Ready());
+    env.push_back("NOTIFY_SOCKET=" + herSocket.Address());
     {
         ProgramRun program({}, "her-variables", env);
         ASSERT_TRUE(closetest::WaitForFrame(program)) << program.Stderr();

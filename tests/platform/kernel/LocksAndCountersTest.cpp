@@ -115,9 +115,13 @@ TEST(Ticks, FollowTheMonotonicClock) {
     EXPECT_GE(GetTickCount64() - before64, 29u); // millisecond truncation at both ends
     EXPECT_GE(static_cast<DWORD>(GetTickCount() - before), 29u);
     EXPECT_GE(qpcAfter.QuadPart - qpcBefore.QuadPart, 30 * frequency.QuadPart / 1000);
-    const ULONGLONG now64 = GetTickCount64();
-    const DWORD now32 = GetTickCount(); // read second: the same count, or a little later
-    EXPECT_LE(static_cast<DWORD>(now32 - static_cast<DWORD>(now64)), 1000u);
+    // The 32-bit count is the 64-bit one's low half: read between two readings of it, it lies between them
+    // however long this thread was held up in between.
+    const ULONGLONG earlier64 = GetTickCount64();
+    const DWORD now32 = GetTickCount();
+    const ULONGLONG later64 = GetTickCount64();
+    EXPECT_LE(static_cast<DWORD>(now32 - static_cast<DWORD>(earlier64)),
+              static_cast<DWORD>(later64 - earlier64));
     Sleep(0);
     EXPECT_EQ(SleepEx(1, TRUE), 0u);
     EXPECT_FALSE(QueryPerformanceCounter(nullptr));

@@ -1,13 +1,16 @@
 #include "SerialTestSupport.h"
 
 #include "platform/serial/FakeSerialPort.h"
+#include "platform/serial/SerialPort.h"
 #include "support/WholeFile.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -550,8 +553,13 @@ public:
 };
 
 // While a thread waits for the port's events, it reads the device itself: what arrives wakes it alone, not
-// the engine thread first and then it.
+// the engine thread first and then it. The waiter has all the time a busy machine may take to wait again
+// before the engine thread takes the device back, so nothing but the port itself would wake that thread.
 TEST_F(FakePortTest, AWaitingThreadReadsTheDeviceItselfWhileTheEngineThreadSleeps) {
+    struct PatientHandBack {
+        PatientHandBack() { doliva::serial::SetWaiterHandBackForTests(std::int64_t{60'000'000'000}); }
+        ~PatientHandBack() { doliva::serial::SetWaiterHandBackForTests(std::nullopt); }
+    } patient;
     const std::set<pid_t> others = EngineThreads();
     Open();
     UseProgramTimeouts(port_);
@@ -564,18 +572,30 @@ TEST_F(FakePortTest, AWaitingThreadReadsTheDeviceItselfWhileTheEngineThreadSleep
     ASSERT_EQ(started.size(), 1u);
     const pid_t engine = started[0];
     EventLoop loop(port_);
-    wire_->Send("$GPZDA,1*00\r\n"); // the first goes through the engine thread, which then stands by
-    ASSERT_TRUE(loop.WaitTaken(1));
-    Sleep(20);
-    const long before = Sleeps(engine);
+    int sent = 0;
+    const auto sendLine = [&] {
+        wire_->Send("$GPZDA,2*00\r\n");
+        ++sent;
+        const bool taken = loop.WaitTaken(sent);
+        Sleep(10);
+        return taken;
+    };
+    // The first lines go through the engine thread, until one comes while the loop stands in its wait: the
+    // engine thread then leaves the device to the loop and stands by, which two lines in a row it sleeps
+    // through show.
+    long before = Sleeps(engine);
+    for (int quiet = 0; quiet < 2 && sent < 50;) {
+        ASSERT_TRUE(sendLine());
+        const long now = Sleeps(engine);
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
     constexpr int kLines = 20;
     for (int i = 0; i < kLines; ++i) {
-        wire_->Send("$GPZDA,2*00\r\n");
-        ASSERT_TRUE(loop.WaitTaken(2 + i));
-        Sleep(10);
+        ASSERT_TRUE(sendLine());
     }
-    // Each line woke the engine thread before; now it wakes only when the loop is slow to wait again.
-    EXPECT_LT(Sleeps(engine) - before, kLines / 2);
+    // Each line woke the engine thread before.
+    EXPECT_EQ(Sleeps(engine) - before, 0) << "the engine thread woke for " << kLines << " lines";
 }
 
 // A waiter that drove the port and left without waiting again: the engine thread takes the device back

@@ -3,6 +3,7 @@
 
 #include "SystemTestSupport.h"
 #include "support/ChildProcess.h"
+#include "support/UnixSocket.h"
 
 #include <cerrno>
 #include <chrono>
@@ -31,12 +32,11 @@ public:
     explicit NotifyReceiver(std::string address) : m_address(std::move(address)) {
         m_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, m_address.data(), m_address.size());
-        if (m_address[0] == '@') {
-            addr.sun_path[0] = '\0';
+        socklen_t size = 0;
+        if (!testsupport::UnixAddress(m_address, addr, size)) {
+            ADD_FAILURE() << m_address << " does not fit in a socket's address";
+            return;
         }
-        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + m_address.size());
         EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&addr), size), 0) << std::strerror(errno);
     }
     ~NotifyReceiver() { close(m_fd); }

@@ -5,11 +5,14 @@
 #include "platform/base/TrustedFolder.h"
 
 #include "support/ScratchRoot.h"
+#include "support/UnixSocket.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,7 +22,6 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -60,13 +62,10 @@ protected:
         EXPECT_EQ(lchown(link.c_str(), kHer, kHer), 0);
         return link;
     }
-    // A socket bound at `path`, owned by `owner`.
+    // A socket bound at `path` (at any depth of the scratch folder), owned by `owner`.
     void Socket(const fs::path& path, uid_t owner) {
-        const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << path;
+        const int fd = testsupport::BindUnixSocket(path, SOCK_DGRAM);
+        ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
         m_sockets.push_back(fd);
         ASSERT_EQ(lchown(path.c_str(), owner, owner), 0);
     }

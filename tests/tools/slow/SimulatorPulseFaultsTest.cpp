@@ -1,6 +1,7 @@
 // The simulator's faulty pulses on its own clock's seconds: a pulse held back on purpose, a pulse left out,
 // a receiver silent for a second or off at its start, a line flooded with a thousand pulses a second, and
 // an inverted or bouncing pulse.
+#include "support/SimulatorRun.h"
 #include "tests/tools/PulseEdgeLog.h"
 #include "tests/tools/SimTestSupport.h"
 #include "tests/tools/TelnetTestClient.h"
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,23 @@ std::vector<std::chrono::system_clock::time_point> Rises(const TelnetTestClient&
         }
     }
     return rises;
+}
+
+// The lines of the simulator's pulses, as support/SimulatorRun.h reads them.
+std::vector<testsupport::PulseTiming> Pulses(RunningReceiver& receiver) {
+    std::string log;
+    for (const std::string& line : receiver.PulseLines()) {
+        log += line + "\n";
+    }
+    return testsupport::PulseTimings(log);
+}
+
+// Microseconds from when a pulse's line says it went out to `t`, a client's stamp (the day's turn aside).
+std::int64_t MicrosAfterSent(const testsupport::PulseTiming& pulse, std::chrono::system_clock::time_point t) {
+    constexpr std::int64_t kDayUs = 86'400'000'000;
+    const std::int64_t us =
+        std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+    return ((us % kDayUs - pulse.due - pulse.late) % kDayUs + kDayUs + kDayUs / 2) % kDayUs - kDayUs / 2;
 }
 
 } // namespace
@@ -237,25 +257,56 @@ TEST(SimulatorPulseFaults, AFastOscillatorBeyondAThousandPpmStillPulsesOnceASeco
     ASSERT_TRUE(receiver.session);
     TelnetTestClient client(receiver.session->Port());
     ASSERT_TRUE(client.Negotiate());
-    ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 5; }, 60s));
-    const auto lines = receiver.PulseLines();
-    std::vector<std::int64_t> dues;
-    for (const std::string& line : lines) {
-        const auto at = line.find(", due ");
-        ASSERT_NE(at, std::string::npos) << line;
-        const std::string t = line.substr(at + 6, 15);
-        dues.push_back((std::stoll(t.substr(0, 2)) * 3600 + std::stoll(t.substr(3, 2)) * 60 +
-                        std::stoll(t.substr(6, 2))) *
-                           1'000'000 +
-                       std::stoll(t.substr(9, 6)));
+    // The client's stamps of the rises also carry how late the loop sent each pulse, which its line tells: a
+    // gap is judged between the rises of two pulses in a row that both went out within 50 ms, each rise known
+    // by the pulse whose time it came nearest.
+    struct Gap {
+        std::chrono::system_clock::duration gap;
+        std::size_t pulse;
+    };
+    std::vector<testsupport::PulseTiming> pulses;
+    std::vector<Gap> gaps;
+    std::vector<std::size_t> risesOfOnePulse;
+    const auto judge = [&] {
+        pulses = Pulses(receiver);
+        gaps.clear();
+        risesOfOnePulse.clear();
+        std::optional<std::size_t> pulseBefore;
+        std::chrono::system_clock::time_point riseBefore;
+        for (const auto& rise : Rises(client)) {
+            std::optional<std::size_t> nearest;
+            std::int64_t nearestUs = 100'000;
+            for (std::size_t i = 0; i < pulses.size(); ++i) {
+                const std::int64_t away = std::abs(MicrosAfterSent(pulses[i], rise));
+                if (pulses[i].due >= 0 && away < nearestUs) {
+                    nearest = i;
+                    nearestUs = away;
+                }
+            }
+            if (nearest && pulseBefore == nearest) {
+                risesOfOnePulse.push_back(*nearest);
+            } else if (nearest && pulseBefore && *pulseBefore + 1 == *nearest) {
+                const auto onTime = [&](std::size_t i) {
+                    return pulses[i].late + pulses[i].sending < 50'000;
+                };
+                if (onTime(*pulseBefore) && onTime(*nearest)) {
+                    gaps.push_back({rise - riseBefore, *nearest});
+                }
+            }
+            pulseBefore = nearest;
+            riseBefore = rise;
+        }
+        return pulses.size() >= 5 && gaps.size() >= 3;
+    };
+    EXPECT_TRUE(client.PumpUntil(judge, 60s)) << gaps.size() << " gaps between rises on time";
+    ASSERT_GE(pulses.size(), 5u);
+    for (std::size_t i = 1; i < pulses.size(); ++i) {
+        EXPECT_EQ(pulses[i].due - pulses[i - 1].due, 1'002'500) << "pulse " << i;
     }
-    for (std::size_t i = 1; i < dues.size(); ++i) {
-        EXPECT_EQ(dues[i] - dues[i - 1], 1'002'500) << lines[i];
+    for (const Gap& g : gaps) {
+        EXPECT_GT(g.gap, 900ms) << "pulse " << g.pulse;
     }
-    const auto rises = Rises(client);
-    for (std::size_t i = 1; i < rises.size(); ++i) {
-        EXPECT_GT(rises[i] - rises[i - 1], 900ms);
-    }
+    EXPECT_TRUE(risesOfOnePulse.empty()) << "pulse " << risesOfOnePulse.front() << " rose twice";
 }
 
 // A thousand rises come between one second's pulse and the next.
@@ -266,17 +317,30 @@ TEST(SimulatorPulseFaults, AFloodedLinePulsesAThousandTimesASecond) {
     ASSERT_TRUE(receiver.session);
     TelnetTestClient client(receiver.session->Port());
     ASSERT_TRUE(client.Negotiate());
+    // The rises the client's stamps place between two seconds logged after it connected (when each went
+    // out, which its line tells): one whole second's, a thousand when the machine keeps up, however far
+    // behind this test reads. A loaded machine wakes the simulator late and some sub-second edges fall
+    // together, so the test asks for a flood (a hundred rises at least, where a healthy line gives two) and
+    // says how many came.
     ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= 1; }, 60s));
-    client.notifications.clear();
     const std::size_t seconds = receiver.PulseLines().size();
     ASSERT_TRUE(client.PumpUntil([&] { return receiver.PulseLines().size() >= seconds + 2; }, 60s));
-    // Between the two seconds logged last: the rises of one whole second, a thousand when the machine keeps
-    // up. A loaded machine wakes the simulator late and some sub-second edges fall together, so the test asks
-    // for a flood (a hundred rises at least, where a healthy line gives two) and says how many came.
-    const std::size_t rises = Rises(client).size();
+    const std::vector<testsupport::PulseTiming> pulses = Pulses(receiver);
+    ASSERT_GE(pulses.size(), seconds + 2);
+    const testsupport::PulseTiming& from = pulses[seconds];
+    const testsupport::PulseTiming& to = pulses[seconds + 1];
+    const auto readPastTo = [&] {
+        return !client.notifications.empty() && MicrosAfterSent(to, client.notifications.back().at) >= 0;
+    };
+    ASSERT_TRUE(client.PumpUntil(readPastTo, 60s));
+    const std::size_t rises = static_cast<std::size_t>(
+        std::ranges::count_if(Rises(client), [&](const std::chrono::system_clock::time_point& rise) {
+            return MicrosAfterSent(from, rise) >= 0 && MicrosAfterSent(to, rise) < 0;
+        }));
     EXPECT_GE(rises, 100u);
-    EXPECT_LE(rises, 2100u);
-    if (rises < 1000) {
+    EXPECT_LE(rises, 1100u);
+    // A rise either side of the window may fall where the line's times and the client's stamps meet.
+    if (rises < 990) {
         std::printf("%zu rises between two seconds: the machine held the simulator back\n", rises);
     }
 }
