@@ -70,6 +70,7 @@ struct ForcedEnd {
     std::function<void()> keptWrite;
     bool enabled = false; // by the program's entry (or a test): a process that takes no signals ends by none
     bool armed = false;
+    bool waitedOnce = false; // a close that wrote has had its one more period
     unsigned generation = 0; // a reset disarms the forced end armed before it
     std::chrono::milliseconds after = kForcedEndAfter;
     std::function<void(int)> end;
@@ -80,8 +81,9 @@ ForcedEnd& TheForcedEnd() {
     return *forced;
 }
 
-// How long the forced end waits for a close that is writing the settings: a write takes a moment.
-constexpr auto kWaitForWritingClose = std::chrono::seconds(2);
+// How many periods the forced end waits for a close that is writing: on a busy disk a close that writes is
+// slow but not held, and a write cut short would lose what it was writing.
+constexpr int kPeriodsForAWritingClose = 6;
 
 // Ends the process by the signal, as it would have ended without being caught.
 [[noreturn]] void EndBySignal(int signo) {
@@ -94,18 +96,24 @@ constexpr auto kWaitForWritingClose = std::chrono::seconds(2);
     _exit(128 + signo);
 }
 
-void EndNow(int signo, unsigned generation) {
+// False when the close is let go on for one more period: it has written the settings since the signal, so it
+// is moving, only slowly (a busy machine), and what is left of it is the exit.
+bool EndNow(int signo, unsigned generation, std::chrono::steady_clock::time_point signalled) {
     ForcedEnd& f = TheForcedEnd();
     std::function<void(int)> end;
     {
         std::unique_lock lock(f.mutex);
         if (generation != f.generation) {
-            return;
+            return true;
         }
         // A close that writes the settings now is let finish; one held in its writes is left to them, which
         // are whole or not made (a hive file is replaced in one step).
-        if (f.changed.wait_for(lock, kWaitForWritingClose,
+        if (f.changed.wait_for(lock, f.after * kPeriodsForAWritingClose,
                                [&] { return f.writer == SettingsWriter::kNone; })) {
+            if (f.written && !f.waitedOnce) {
+                f.waitedOnce = true;
+                return false;
+            }
             f.writer = SettingsWriter::kForcedEnd;
             if (!f.written && f.keptWrite) {
                 const std::function<void()> write = f.keptWrite;
@@ -121,11 +129,14 @@ void EndNow(int signo, unsigned generation) {
         std::fprintf(stderr,
                      "doliva: the close had not ended %lld seconds after the signal (%s); the program ends "
                      "without it\n",
-                     static_cast<long long>(kForcedEndAfter.count()), strsignal(signo));
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::steady_clock::now() - signalled)
+                                                .count()),
+                     strsignal(signo));
     }
     if (end) {
         end(signo);
-        return;
+        return true;
     }
     EndBySignal(signo);
 }
@@ -139,9 +150,10 @@ void ArmForcedEnd(int signo) {
         return;
     }
     f.armed = true;
-    std::thread([signo, generation = f.generation, after = f.after] {
-        std::this_thread::sleep_for(after);
-        EndNow(signo, generation);
+    std::thread([signo, generation = f.generation, after = f.after, signalled = std::chrono::steady_clock::now()] {
+        do {
+            std::this_thread::sleep_for(after);
+        } while (!EndNow(signo, generation, signalled));
     }).detach();
 }
 
@@ -246,6 +258,7 @@ void ResetProgramCloseRequest() {
     f.keptWrite = nullptr;
     f.enabled = false;
     f.armed = false;
+    f.waitedOnce = false;
     f.after = kForcedEndAfter;
     f.end = nullptr;
     ++f.generation;

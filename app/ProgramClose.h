@@ -33,7 +33,8 @@ void ResetProgramCloseRequest();
 // Any thread: what a termination signal does. Says "<signal>: closing" once, asks for the close, and arms the
 // forced end: a close that has not ended kForcedEndAfter later (a thread held in a library call) is left,
 // the settings are written as the close would have written them (unless it did), and the process ends by
-// the signal.
+// the signal. A close that is writing then is waited for (six periods at most), and one that has written
+// gets one more period for its exit: on a busy machine a close is slow, not held.
 void CloseOnTerminationSignal(int signo);
 inline constexpr std::chrono::seconds kForcedEndAfter{5};
 // Any thread: arms the forced end alone (the service's stop, which SIGTERM brings), once.
@@ -44,8 +45,8 @@ void ArmForcedEnd(int signo);
 void KeepSettingsForForcedEnd(std::function<void()> write);
 
 // Held by the GUI thread while its close writes the settings. One writer at a time: the close waits while
-// the forced end writes (the process then ends), the forced end waits a moment for a close that writes and
-// writes nothing after it.
+// the forced end writes (the process then ends), the forced end waits for a close that writes and writes
+// nothing after it.
 class CloseWrites {
 public:
     CloseWrites();

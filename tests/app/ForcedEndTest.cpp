@@ -79,6 +79,36 @@ TEST(ForcedEnd, WritesTheKeptSettingsUnlessTheCloseWritesOrWroteThem) {
     ResetProgramCloseRequest();
 }
 
+// A close that has written the settings since the signal is moving, only slowly: its exit gets one more
+// period before it is forced (the forced end can only come later than that, never sooner, on a busy machine).
+TEST(ForcedEnd, ACloseThatHasWrittenGetsOneMorePeriodForItsExit) {
+    constexpr auto kPeriod = 500ms;
+    for (const bool wrote : {true, false}) {
+        SCOPED_TRACE(wrote ? "wrote" : "held before its writes");
+        ResetProgramCloseRequest();
+        auto seen = std::make_shared<Seen>();
+        SetForcedEndForTests(kPeriod, [seen](int signo) { seen->ended.set_value(signo); });
+        KeepSettingsForForcedEnd([seen] { ++seen->writes; });
+        if (wrote) {
+            CloseWrites writes;
+            writes.Wrote();
+        }
+        testing::internal::CaptureStderr();
+        const auto signalled = std::chrono::steady_clock::now();
+        CloseOnTerminationSignal(SIGTERM);
+        std::future<int> ended = seen->ended.get_future();
+        const bool came = ended.wait_for(60s) == std::future_status::ready;
+        const auto after = std::chrono::steady_clock::now() - signalled;
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(came) << "no forced end";
+        EXPECT_EQ(seen->writes.load(), wrote ? 0 : 1);
+        if (wrote) {
+            EXPECT_GE(after, 2 * kPeriod);
+        }
+    }
+    ResetProgramCloseRequest();
+}
+
 // The program keeps its view's settings as its idle pass last saw them: a forced end writes them as the
 // close would have.
 TEST_F(ShellTest, AForcedEndWritesTheViewsSettingsAsTheIdlePassLastSawThem) {
