@@ -393,7 +393,9 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
     HWND hWnd = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        if (::GetWindowTextLengthW(hWnd) > 0) {
+        // A combo box with an edit holds what its edit shows: an edit emptied is no choice, not the item
+        // chosen before it was emptied.
+        if (!IsDropList(hWnd) || ::GetWindowTextLengthW(hWnd) > 0) {
             value = WindowText(hWnd);
         } else {
             int index = static_cast<int>(::SendMessageW(hWnd, CB_GETCURSEL, 0, 0));

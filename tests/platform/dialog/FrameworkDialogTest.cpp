@@ -593,6 +593,21 @@ TEST_F(ExchangeTest, ANumberBeyondItsTypeWithNoRangeCheckIsRefusedWithTheTypesRa
     }
 }
 
+// A combo box's edit emptied after an item was chosen holds no choice: the exchange takes the empty text,
+// which a check after it can refuse, not the item chosen before.
+TEST_F(ExchangeTest, AnEmptiedComboEditIsTakenAsEmpty) {
+    CString text = u"unread";
+    Open([&](CDataExchange* pDX) { DDX_CBString(pDX, IDC_COMBO_EDIT, text); });
+    HWND combo = Item(IDC_COMBO_EDIT);
+    const LRESULT item = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"0.66 RG-58"));
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(text, CString(u"0.66 RG-58"));
+    Set(IDC_COMBO_EDIT, u"");
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(text, CString());
+}
+
 // Notifications of the dialog's controls while the data is loaded do not reach its handlers.
 class NotifiedDialog : public ExchangeDialog {
 public:
