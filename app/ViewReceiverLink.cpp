@@ -164,8 +164,16 @@ BOOL CPex32View::PortReadyFor(const CString& refusal) {
     if (PortOpenToSend()) {
         return TRUE;
     }
-    ShowLinkError(u"ERROR: " + refusal + u" - " + NoPortReason() +
-                  u". Choose the receiver's port in Edit > Set GPS Receiver Interface.");
+    // What to do: a port chosen is tried until it opens, so asking again then is enough.
+    CString advice = u"Ask again once it is open, or choose another port";
+    if (m_portControl->NoPortChosen()) {
+        advice = u"Choose the receiver's port";
+    } else if (!PortOpening()) {
+        advice.Format(u"Ask again once it opens (it is tried again every %u s), or choose another port",
+                      kLinkRetryPeriodMs / 1000);
+    }
+    ShowLinkError(u"ERROR: " + refusal + u" - " + NoPortReason() + u". " + advice +
+                  u" in Edit > Set GPS Receiver Interface.");
     return FALSE;
 }
 
@@ -616,7 +624,7 @@ void CPex32View::ShowTickIcon() {
 
 void CPex32View::ClearTickIcon() {
     if (CMainFrame* frame = GetMainFrame()) {
-        if (m_linkLost) {
+        if (m_linkLost || m_portControl->NoPortChosen()) {
             frame->ShowNoTickIcon();
         } else {
             frame->ClearTickIcon();

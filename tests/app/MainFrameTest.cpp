@@ -1266,8 +1266,8 @@ TEST_F(ShellTest, ACommandThatSendsChosenAfterItsPortWentIsRefusedInWords) {
         const std::string said = testing::internal::GetCapturedStderr();
         const std::u16string refusal =
             std::u16string(c.refusal) +
-            u"GPS port COM1 (fake://absent) is not open. Choose the receiver's port in "
-            u"Edit > Set GPS Receiver Interface.";
+            u"GPS port COM1 (fake://absent) is not open. Ask again once it opens (it is tried again every 3 s), "
+            u"or choose another port in Edit > Set GPS Receiver Interface.";
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], refusal);
         EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(CString(refusal.c_str())), -1);
