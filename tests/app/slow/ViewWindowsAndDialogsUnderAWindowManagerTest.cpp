@@ -107,6 +107,30 @@ public:
         return before;
     }
     bool Keys(const std::string& keys) { return Xdotool(Display(), "key --delay 150 " + keys); }
+    // Opens a menu of the frame with `keys` and waits until it is open (its title highlighted in the menu
+    // bar, along the top of the frame's content) and drawn: keys for its items pressed while it is still
+    // opening go elsewhere on a loaded machine.
+    bool OpenMenu(const std::string& keys) {
+        const RECT content = Placed(Window("^Doliva"), false);
+        const RECT bar{content.left, content.top, content.right, content.top + 18};
+        const testsupport::Picture before = testsupport::ShootScreen(m_dir, Display());
+        const auto barChanged = [&] {
+            const testsupport::Picture now = testsupport::ShootScreen(m_dir, Display());
+            for (int y = bar.top; y < bar.bottom; ++y) {
+                for (int x = bar.left; x < bar.right; ++x) {
+                    if (now.At(x, y) != before.At(x, y)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        if (content.right <= content.left || !Keys(keys) || !WaitFor(barChanged, 30s)) {
+            return false;
+        }
+        Settled();
+        return true;
+    }
     // How many shown windows' titles match: the frame and its message boxes are all "Doliva".
     int WindowCount(const std::string& title) {
         const std::string ids =
@@ -494,7 +518,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     const long greyWhileSet = ClockGreyPixels(run.Settled());
     const auto said = [&](const std::string& text) { return run.Stderr().find(text) != std::string::npos; };
     const auto chooseInInterfaceDialog = [&](const std::string& keys) {
-        return run.Keys("alt+e Return") && // Edit > Set GPS Receiver Interface ...
+        return run.OpenMenu("alt+e") && run.Keys("Return") && // Edit > Set GPS Receiver Interface ...
                run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s) &&
                run.Keys(keys + " Return");
     };
@@ -616,7 +640,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortChosenIsNamedWhileItsBoxIsUp
         const std::string failure = std::string("ERROR: while opening GPS port ") + choice.port + " (" +
                                     choice.address + ") - " + choice.reason;
         const size_t saidBefore = run.Stderr().size();
-        ASSERT_TRUE(run.Keys("alt+e Return")); // Edit > Set GPS Receiver Interface ...
+        ASSERT_TRUE(run.OpenMenu("alt+e") && run.Keys("Return")); // Edit > Set GPS Receiver Interface ...
         ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s));
         ASSERT_TRUE(run.Keys(std::string(choice.keys) + " Return"));
         ASSERT_TRUE(run.WaitFor([&] { return boxes() == 1; }, 60s)) << "no box for the port\n"
@@ -662,7 +686,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ACommandChosenAfterItsPortWentIsR
     const auto boxes = [&] { return run.WindowCount("^Doliva") - 1; };
     // Edit, then up from its first item to its last offered one: an item that sends (Self Survey for the
     // simulated receiver).
-    ASSERT_TRUE(run.Keys("alt+e Up"));
+    ASSERT_TRUE(run.OpenMenu("alt+e") && run.Keys("Up"));
     const testsupport::Picture menu = run.Settled();
     menu.WritePng((run.Dir() / "edit-menu.png").string());
     run.StopSimulator();
@@ -690,17 +714,17 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, AFieldBeyondItsRangeOrEmptiedIsRe
     const auto boxes = [&] { return run.WindowCount("^Doliva") - 1; };
     const struct {
         const char* name;
-        const char* open; // the menu keys
+        const char* open; // the menu's items' keys, in Edit
         const char* title;
         const char* edit; // the keys that reach the field and change it
     } cases[] = {
-        {"epoch", "alt+e Down Down Return", "Timing Setup", "9 9 9 9 9 9 9 9 9 9 9"},
-        {"latitude", "alt+e Down Down Down Down Right Down Down Return", "Set Reference Location",
+        {"epoch", "Down Down Return", "Timing Setup", "9 9 9 9 9 9 9 9 9 9 9"},
+        {"latitude", "Down Down Down Down Right Down Down Return", "Set Reference Location",
          "Tab Tab Tab Tab Delete"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(run.Keys(c.open));
+        ASSERT_TRUE(run.OpenMenu("alt+e") && run.Keys(c.open));
         ASSERT_TRUE(run.WaitFor([&] { return !run.Window(c.title).empty(); }, 30s)) << "no dialog";
         run.Settled();
         ASSERT_TRUE(run.Keys(std::string(c.edit) + " Return"));
