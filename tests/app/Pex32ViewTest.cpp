@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "TimekeepingFakeView.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestSupport.h"
 
 #include "app/CGpsNav.h"
 #include "app/CGridControlFactory.h"
