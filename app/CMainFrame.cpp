@@ -276,6 +276,16 @@ void CMainFrame::ActivateFrame(int nCmdShow) {
     CPersistentFrame::ActivateFrame(nCmdShow);
 }
 
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (lParam == 0) { // a menu or accelerator
+        if (auto* view = dynamic_cast<CPex32View*>(GetActiveView());
+            view && view->RefuseCommandWithoutPort(LOWORD(wParam))) {
+            return TRUE;
+        }
+    }
+    return CPersistentFrame::OnCommand(wParam, lParam);
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPersistentFrame::OnCreate(lpCreateStruct) == -1) {
         return -1;

@@ -72,6 +72,9 @@ public:
     HICON m_tickIcon = nullptr;
 
 protected:
+    // A command that sends, chosen from a menu drawn while the receiver's port was there: when the port has
+    // gone since, the view refuses it in words rather than the command being dropped unsaid as greyed.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnClose();
     void OnSize(UINT nType, int cx, int cy);

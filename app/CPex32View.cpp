@@ -291,14 +291,14 @@ void CPex32View::OnInitialUpdate() {
     SyncClockDialog();
     ApplySyncSettings();
     if (m_clockSync.GetTimeSyncMode() == kSyncOff) {
-        // Clock setting off through no choice of the user's: settings lost with no good copy, or a stored mode
-        // that could not be read, which was said on its own.
+        // Clock setting off through no choice of the user's: settings lost with no good copy, or a stored
+        // mode that could not be read, which was said on its own.
         if (doliva::registry::UserSettingsStartedEmpty()) {
-            SayClockOutage(u"the settings started empty: the PC clock is not set until clock setting is chosen "
-                           u"again (Edit > Set PC Clock ...)");
+            SayNotice(u"the settings started empty: the PC clock is not set until clock setting is chosen "
+                      u"again (Edit > Set PC Clock ...)");
         } else if (SyncClockDialog().m_syncModeUnusable) {
-            SayClockOutage(u"the setting Time Sync\\Time Sync Mode cannot be used: the PC clock is not set until "
-                           u"clock setting is chosen again (Edit > Set PC Clock ...)");
+            SayNotice(u"the setting Time Sync\\Time Sync Mode cannot be used: the PC clock is not set until "
+                      u"clock setting is chosen again (Edit > Set PC Clock ...)");
         }
     }
     LogType();

@@ -138,8 +138,16 @@ public:
     // No receiver is there (its port lost, none chosen, or one that cannot be opened): the clock says so,
     // and the time, the fix, the satellites and the panes of the one before go.
     void ForgetReceiver();
-    // The big clock's text with no receiver: no port chosen, the port that cannot be opened, or none heard.
+    // The big clock's text with no receiver: no port chosen, the port being opened or one that cannot be,
+    // or none heard.
     CString NoReceiverClockText() const;
+    // Another port is being opened: from now on the displays name it, not the port left or its receiver.
+    void ShowPortOpening();
+    // A port's failure in the raw data and on standard error as it happens, in the words of its box.
+    void TellLinkError(const CString& text);
+    // TCP/IP is chosen, which opens no port: no receiver is looked for, so none is said not found; the
+    // displays say there is no port.
+    void ShowNoPort();
     // The port as the status line names it ("COM2"), without the device it leads to.
     CString ShortPortName() const;
     // The port has opened: the clock waits for the receiver's time.
@@ -197,8 +205,12 @@ public:
     void OnFirmwareUpload();
     // A port is open to send on: not TCP/IP, not lost or yet to open, not being opened.
     BOOL PortOpenToSend() const;
-    // PortOpenToSend, and when not, said (a box, the raw data, standard error): no upload starts.
-    BOOL FirmwareUploadPortReady();
+    // PortOpenToSend, and when not, the refusal said at once (a box, the raw data, standard error) with
+    // why: `refusal` names what is not done ("Self Test not sent").
+    BOOL PortReadyFor(const CString& refusal);
+    // A command that sends, chosen from a menu drawn while its port was there, which is gone now: refused
+    // in words (the frame's dispatch would drop a greyed command unsaid). TRUE when it was refused.
+    BOOL RefuseCommandWithoutPort(UINT command);
     void OnDisplayUtc() { SetClockDisplayMode(0); }
     void OnDisplayPc() { SetClockDisplayMode(1); }
     void OnDisplayLmst() { SetClockDisplayMode(2); }
@@ -230,6 +242,8 @@ public:
     void UpdateViewWindow() override;
     void PumpPendingMessages() override;
     BOOL UbxUploadRunning() override;
+    // What is sent goes out, or waits for an open port: none chosen, lost or being opened takes nothing.
+    BOOL PortTakesCommands() override { return PortOpenToSend(); }
     // The set-up's pauses handle the window's messages (and show what they painted) while they last.
     void SleepMs(DWORD milliseconds) override;
     // The program closes: the waits end at once and nothing more is started.
@@ -278,7 +292,7 @@ public:
     void SetReceiverModeStatus(int status) override;
     WeekRolloverCheck& RolloverCheck() override { return m_rolloverCheck; }
     // A moved receiver date sets the clock years from the receiver's word: standard error hears of it too.
-    void SayTimeNotice(const CString& text) override { SayClockOutage(text); }
+    void SayTimeNotice(const CString& text) override { SayNotice(text); }
 
     // ---- OncoreView
     int GetGpsTimeDay() const override { return m_gpsTime.GetDay(); }
@@ -504,8 +518,11 @@ private:
     void FinishStart(BOOL opened);
     // The rest of a confirmed interface dialog once the receiver was set up on the chosen port.
     void FinishChosenPort(int mode);
-    // A state that sets no clock began or ended: the raw data and the console hear of it.
-    void SayClockOutage(const CString& text);
+    // A state that sets no clock began or ended, or settings were not sent: the raw data and the console
+    // hear of it.
+    void SayNotice(const CString& text);
+    // Why nothing can be sent: no port chosen, or the port is being opened or not open.
+    CString NoPortReason() const;
     // A receiver that sends no time is said on the status line too (`text`: the notice, or empty when none
     // was given now); its next second gives the line back what it showed.
     void ShowReceiverSilence(const CString& text);
@@ -574,8 +591,8 @@ private:
     // Message boxes the set-up asked for, shown once it has ended.
     std::vector<std::pair<CString, UINT>> m_pendingSetupBoxes;
     // The states that set no clock, said on the console and in the raw data as they begin and end.
-    ClockOutageWatch m_outageWatch{[this](const CString& text) { SayClockOutage(text); }};
-    TimeMessageSetNotice m_timeMessageSets{[this](const CString& text) { SayClockOutage(text); }};
+    ClockOutageWatch m_outageWatch{[this](const CString& text) { SayNotice(text); }};
+    TimeMessageSetNotice m_timeMessageSets{[this](const CString& text) { SayNotice(text); }};
     // The silence notice the status line was given (empty when none), and what the line showed before it,
     // given back when the time comes unless the line took another text meanwhile.
     CString m_silenceStatus;

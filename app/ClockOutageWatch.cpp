@@ -31,21 +31,12 @@ void ClockOutageWatch::BeginPps(Pps reason, const CString& text) {
 
 void ClockOutageWatch::ReceiverSetUp(BOOL setUp, const CString& port, int ppsLine, bool portHasModemLines,
                                      bool setsWithoutEdge) {
-    m_port = port;
-    m_receiverUp = setUp != FALSE;
-    m_edgesExpected = false;
-    m_lastSecondMs = m_now();
-    m_silenceSeenMs = 0;
-    m_unreadPulses = false;
     if (!setUp) {
-        m_pulsesOnlySaid = false;
-        m_missingElsewhere = false;
-        if (!m_receiverMissing) {
-            m_receiverMissing = true;
-            m_say(u"ERROR: no GPS receiver was set up on " + port + u" - the clock is not set until one is");
-        }
+        ReceiverMissing(port, u"ERROR: no GPS receiver was set up on " + port +
+                                  u" - the clock is not set until one is");
         return;
     }
+    SetUpEnded(port, true);
     if (m_receiverMissing || std::exchange(m_missingElsewhere, false)) {
         m_receiverMissing = false;
         m_say(u"GPS receiver set up on " + port);
@@ -209,6 +200,31 @@ void ClockOutageWatch::ReceiverLock(bool locked, int tracked, bool setsOutOfLock
                         u"until it is in lock again",
                         tracked);
         }
+        m_say(text);
+    }
+}
+
+void ClockOutageWatch::NoPortChosen(const CString& port) {
+    ReceiverMissing(port, u"ERROR: no GPS port is chosen (" + port +
+                              u" opens none) - the clock is not set until a port is chosen (Edit > Set GPS "
+                              u"Receiver Interface ...)");
+}
+
+void ClockOutageWatch::SetUpEnded(const CString& port, bool receiverUp) {
+    m_port = port;
+    m_receiverUp = receiverUp;
+    m_edgesExpected = false;
+    m_lastSecondMs = m_now();
+    m_silenceSeenMs = 0;
+    m_unreadPulses = false;
+}
+
+void ClockOutageWatch::ReceiverMissing(const CString& port, const CString& text) {
+    SetUpEnded(port, false);
+    m_pulsesOnlySaid = false;
+    m_missingElsewhere = false;
+    if (!m_receiverMissing) {
+        m_receiverMissing = true;
         m_say(text);
     }
 }

@@ -57,6 +57,9 @@ public:
     // lines, and whether the clock may be set without an edge (the clock settings' override).
     void ReceiverSetUp(BOOL setUp, const CString& port, int ppsLine, bool portHasModemLines,
                        bool setsWithoutEdge);
+    // No port is chosen (`port` is TCP/IP, which opens none): no receiver is looked for, so none is said
+    // missing; that no clock is set is said once, as a receiver missing is.
+    void NoPortChosen(const CString& port);
     // A second of the receiver's: with a 1PPS edge that started it, or from its time message alone (from a
     // receiver that no set-up found, too, when it talks later). Answers the notice that such a receiver is
     // heard from after all when it was said now, else an empty text. A second without a time the receiver
@@ -134,6 +137,10 @@ public:
 private:
     // The 1PPS reasons; the first that holds is the one told.
     enum class Pps { Fine, NoLine, NoSuchLine, NoModemLines, Silent, Flooded };
+    // A set-up on `port` ended, with the receiver up or not: nothing is expected of it from its last second.
+    void SetUpEnded(const CString& port, bool receiverUp);
+    // No receiver is there on `port` (none set up, or no port): `text` said once until one is set up.
+    void ReceiverMissing(const CString& port, const CString& text);
     void BeginPps(Pps reason, const CString& text);
     // A scattering link's edges refused for over kScatterGapMs since the last set (or since its scatter was
     // said), nothing else said of them: said once.

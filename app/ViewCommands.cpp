@@ -55,7 +55,25 @@ BOOL IsSoundCommandChecked(UINT command, BOOL soundOn, BOOL soundOutOfLock) {
     return (sound != FALSE) == (soundOn != FALSE) && (outOfLock != FALSE) == (soundOutOfLock != FALSE);
 }
 
+const char16_t* NoPortRefusal(UINT command) {
+    switch (command) {
+    case kCmdSelfTest:
+        return u"Self Test not sent";
+    case kCmdSelfSurvey:
+        return u"Self Survey not sent";
+    case kCmdManualSatelliteSelect:
+        return u"satellite selection not sent";
+    case kCmdFirmwareUpload:
+        return u"firmware upload not started";
+    default:
+        return nullptr;
+    }
+}
+
 bool IsViewCommandEnabled(UINT command, const ViewCommandState& s) {
+    if (NoPortRefusal(command) && !s.portOpen) {
+        return false;
+    }
     const ReceiverProtocol& protocol = ProtocolOf(s.interfaceMode);
     const ReceiverModelInfo& model = ReceiverModel(s.model);
     switch (command) {
@@ -73,9 +91,8 @@ bool IsViewCommandEnabled(UINT command, const ViewCommandState& s) {
     case kCmdManualSatelliteSelect:
         return protocol.family == ProtocolFamily::Oncore && model.Has(kManualSatelliteSelect);
     case kCmdFirmwareUpload:
-        // Firmware for a receiver not found still needs a port to reach it by.
-        return s.portOpen &&
-               ((protocol.oncoreCommands && s.plusModel && model.IsWqt()) || s.receiverNotFound);
+        // Firmware for a receiver not found still needs a port to reach it by (above).
+        return (protocol.oncoreCommands && s.plusModel && model.IsWqt()) || s.receiverNotFound;
     case kCmdUnused33527:
     case kCmdUnused33528:
     case kCmdUnused33530:

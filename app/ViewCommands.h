@@ -102,6 +102,10 @@ struct ViewCommandState {
     BOOL portOpen = TRUE;
 };
 bool IsViewCommandEnabled(UINT command, const ViewCommandState& state);
+// The commands that send to the receiver (its self test and survey, a satellite selection, firmware):
+// greyed without a port to send on. Their refusal's words when asked for all the same ("Self Test not
+// sent"); null for any other command.
+const char16_t* NoPortRefusal(UINT command);
 // The commands that talk to the receiver or set it up again: unavailable while an initialisation runs. The
 // port settings are not among them: a receiver not found, or a port that does not open, is mended there,
 // and what they change is applied once the set-up that runs has ended.

@@ -1,7 +1,12 @@
 #include "app/ViewDialogHosts.h"
 
 #include "app/CPex32View.h"
+#include "app/ViewCommands.h"
 #include "platform/framework/CWinApp.h"
+
+BOOL ViewCommandSender::ReadyToSend(const CString& refusal) {
+    return m_view.PortReadyFor(refusal);
+}
 
 void ViewCommandSender::Send(const CString& command) {
     m_view.SendGpsCommand(command);
@@ -56,5 +61,5 @@ BOOL ViewFirmwareUploadHost::StopWaiting() {
 }
 
 BOOL ViewFirmwareUploadHost::PortReadyForUpload() {
-    return m_view.FirmwareUploadPortReady();
+    return m_view.PortReadyFor(NoPortRefusal(kCmdFirmwareUpload));
 }

@@ -10,6 +10,7 @@ class CPex32View;
 class ViewCommandSender : public DialogCommandSender {
 public:
     explicit ViewCommandSender(CPex32View& view) : m_view(view) {}
+    BOOL ReadyToSend(const CString& refusal) override;
     void Send(const CString& command) override;
     BOOL SendAndWait(const CString& command) override;
 

@@ -275,6 +275,12 @@ void CPex32View::ReferenceFollowUp() {
 }
 
 void CPex32View::RunSetupFollowUp(SetupFollowUp followUp, void (CPex32View::*sendSetup)()) {
+    if (followUp != SetupFollowUp::kNothing && !PortOpenToSend()) {
+        // Nothing is shown as sent: the settings are kept for the receiver's set-up once its port is open.
+        SayNotice(u"GPS receiver settings kept, not sent - " + NoPortReason() +
+                  u"; the receiver is given them when it is set up");
+        return;
+    }
     switch (followUp) {
     case SetupFollowUp::kSendSetup:
         (this->*sendSetup)();
@@ -456,6 +462,9 @@ void CPex32View::OnManualCommands() {
 }
 
 void CPex32View::OnManualSatelliteSelect() {
+    if (!PortReadyFor(NoPortRefusal(kCmdManualSatelliteSelect))) {
+        return;
+    }
     if (!m_dialogSender) {
         m_dialogSender = std::make_unique<ViewCommandSender>(*this);
     }
@@ -466,7 +475,7 @@ void CPex32View::OnManualSatelliteSelect() {
 }
 
 void CPex32View::OnFirmwareUpload() {
-    if (!FirmwareUploadPortReady()) {
+    if (!PortReadyFor(NoPortRefusal(kCmdFirmwareUpload))) {
         return;
     }
     KillTimer(kTimerAntenna);
@@ -495,11 +504,13 @@ void CPex32View::OnFirmwareUpload() {
 
 // ---- Receiver commands
 
+// The port is looked at before the question and again after it: it may go while the question is up.
 void CPex32View::OnSelfTest() {
-    if (!g_interfaceMode.Protocol().oncoreCommands) {
+    if (!g_interfaceMode.Protocol().oncoreCommands || !PortReadyFor(NoPortRefusal(kCmdSelfTest))) {
         return;
     }
-    if (AfxMessageBox(kSelfTestQuestion, MB_ICONEXCLAMATION | MB_YESNO) == IDYES) {
+    if (AfxMessageBox(kSelfTestQuestion, MB_ICONEXCLAMATION | MB_YESNO) == IDYES &&
+        PortReadyFor(NoPortRefusal(kCmdSelfTest))) {
         SendGpsCommand(SelfTestCommand(g_receiverIdentity.model));
     }
 }
@@ -517,7 +528,11 @@ void CPex32View::OnSelfSurvey() {
     case SetupCommands::None:
         return;
     }
-    if (AfxMessageBox(question, MB_ICONEXCLAMATION | MB_YESNO) == IDYES) {
+    if (!PortReadyFor(NoPortRefusal(kCmdSelfSurvey))) {
+        return;
+    }
+    if (AfxMessageBox(question, MB_ICONEXCLAMATION | MB_YESNO) == IDYES &&
+        PortReadyFor(NoPortRefusal(kCmdSelfSurvey))) {
         SendGpsCommand(SelfSurveyCommand(mode, g_receiverIdentity.activeChannels));
     }
 }

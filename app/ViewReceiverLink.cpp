@@ -17,6 +17,7 @@
 #include "dialogs/CTimingDialog.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
+#include "platform/display/MessageBox.h"
 #include "platform/framework/CFileDialog.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/kernel/Ticks.h"
@@ -112,6 +113,9 @@ CString CPex32View::NoReceiverClockText() const {
     if (m_portControl->NoPortChosen()) {
         return u"no GPS port";
     }
+    if (PortOpening()) {
+        return u"opening " + ShortPortName();
+    }
     if (m_startSetUpPending) {
         return ShortPortName() + u" cannot be opened";
     }
@@ -123,22 +127,67 @@ CString CPex32View::ShortPortName() const {
     return name.IsEmpty() ? CString(u"(none)") : name;
 }
 
+void CPex32View::ShowPortOpening() {
+    // The receiver on the port left is heard no more, whether or not the new one opens, and a box about
+    // that port must not stand beside the displays of the one left.
+    m_receiverSetUp = FALSE;
+    KillViewTimer(kTimerReceiverSilence);
+    ForgetReceiver();
+    SetStatusText(m_portControl->NoPortChosen() ? CString(u"No GPS port: TCP/IP opens none")
+                                                : u"Opening GPS port " + ShortPortName() + u" ...");
+}
+
+void CPex32View::ShowNoPort() {
+    // No receiver could answer, so none is looked for, and none is said not found.
+    g_receiverNotFound = FALSE;
+    g_initializing = 0;
+    m_receiverSetUp = FALSE;
+    KillViewTimer(kTimerReceiverSilence);
+    ForgetReceiver();
+    SetStatusText(u"No GPS port: TCP/IP opens none");
+    m_outageWatch.NoPortChosen(m_portControl->UserPortName());
+}
+
+void CPex32View::TellLinkError(const CString& text) {
+    AddRawDataLine(text);
+    // Without a display the box that follows is a line on standard error already.
+    if (!DisplayMessageBoxesPrinted()) {
+        TellConsole(text);
+    }
+}
+
 BOOL CPex32View::PortOpenToSend() const {
     return g_hGpsPort != nullptr && !m_linkLost && !PortOpening();
 }
 
-BOOL CPex32View::FirmwareUploadPortReady() {
+BOOL CPex32View::PortReadyFor(const CString& refusal) {
     if (PortOpenToSend()) {
         return TRUE;
     }
-    const CString why = m_portControl->NoPortChosen()
-                            ? CString(u"no GPS port is chosen (TCP/IP opens none)")
-                            : u"GPS port " + m_portControl->UserPortName() + u" is not open";
-    const CString text = u"ERROR: firmware upload not started - " + why +
-                         u". Choose the receiver's port in Edit > Set GPS Receiver Interface.";
-    ShowLinkError(text);
-    TellConsole(text);
+    // What to do: a port chosen is tried until it opens, so asking again then is enough.
+    CString advice = u"Ask again once it is open, or choose another port";
+    if (m_portControl->NoPortChosen()) {
+        advice = u"Choose the receiver's port";
+    } else if (!PortOpening()) {
+        advice.Format(u"Ask again once it opens (it is tried again every %u s), or choose another port",
+                      kLinkRetryPeriodMs / 1000);
+    }
+    ShowLinkError(u"ERROR: " + refusal + u" - " + NoPortReason() + u". " + advice +
+                  u" in Edit > Set GPS Receiver Interface.");
     return FALSE;
+}
+
+CString CPex32View::NoPortReason() const {
+    if (m_portControl->NoPortChosen()) {
+        return u"no GPS port is chosen (TCP/IP opens none)";
+    }
+    const CString port = u"GPS port " + m_portControl->UserPortName();
+    return PortOpening() ? port + u" is being opened" : port + u" is not open";
+}
+
+BOOL CPex32View::RefuseCommandWithoutPort(UINT command) {
+    const char16_t* refusal = NoPortRefusal(command);
+    return refusal && !PortReadyFor(refusal);
 }
 
 void CPex32View::ArmLinkRetry() {
@@ -146,7 +195,7 @@ void CPex32View::ArmLinkRetry() {
     SetViewTimer(autoRestart ? kTimerWatchdog : kTimerLinkRetry, kLinkRetryPeriodMs);
 }
 
-void CPex32View::SayClockOutage(const CString& text) {
+void CPex32View::SayNotice(const CString& text) {
     AddRawDataLine(text);
     TellConsole(text);
 }
@@ -242,8 +291,9 @@ LRESULT CPex32View::OnLinkReopenEnded(WPARAM, LPARAM) {
 }
 
 void CPex32View::ShowLinkError(const CString& text) {
+    // Said where the user asked, and on standard error when it happens, not once the box is closed.
+    TellLinkError(text);
     AfxMessageBox(text, MB_ICONEXCLAMATION);
-    AddRawDataLine(text);
 }
 
 void CPex32View::AddRawDataLine(const CString& text) {
@@ -574,7 +624,7 @@ void CPex32View::ShowTickIcon() {
 
 void CPex32View::ClearTickIcon() {
     if (CMainFrame* frame = GetMainFrame()) {
-        if (m_linkLost) {
+        if (m_linkLost || m_portControl->NoPortChosen()) {
             frame->ShowNoTickIcon();
         } else {
             frame->ClearTickIcon();
@@ -684,15 +734,18 @@ void CPex32View::FinishStart(BOOL opened) {
     // A close asked for meanwhile (while the port's error was up) is carried out once this returns.
     if (!ProgramClosing()) {
         // Without a port the receiver cannot be looked for: the port is tried again as a lost one is, and
-        // the receiver is set up once it opens.
-        if (opened) {
+        // the receiver is set up once it opens. TCP/IP has none to try.
+        if (!opened) {
+            RetryPortFromStart();
+        } else if (m_portControl->NoPortChosen()) {
+            ShowNoPort();
+        } else {
             RunSetup([this] {
                 m_initialisation.RunGpsInitialisation();
                 ShowStartEnded();
             });
             return;
         }
-        RetryPortFromStart();
     }
     ShowStartEnded();
 }
@@ -726,13 +779,12 @@ void CPex32View::FinishPortOpen() {
     if (taken == 1) {
         m_linkLost = FALSE;
     } else {
-        ShowLinkError(failure);
+        // The displays name the port that failed before its box comes up, and standard error says why.
+        TellLinkError(failure);
     }
     if (followUp == OpenFollowUp::kStart) {
         FinishStart(taken == 1);
-        return;
-    }
-    if (taken != 1) {
+    } else if (taken != 1) {
         // As at the start: no receiver can be looked for without its port, so no "not found" follows the
         // port's error. The port is tried again, and the receiver set up in the mode chosen once it opens.
         m_initialisation.TakeChosenMode(m_chosenMode, m_chosenRate);
@@ -741,13 +793,20 @@ void CPex32View::FinishPortOpen() {
         RetryPortFromStart();
         ForgetReceiver();
         FinishChosenPort(m_chosenMode);
-        return;
-    }
-    ShowClockWaiting();
-    RunSetup([this] {
-        m_initialisation.ApplyPortSettings(m_chosenMode, m_chosenRate, m_chosenNoGpsInit);
+    } else if (m_portControl->NoPortChosen()) {
+        m_initialisation.TakeChosenMode(m_chosenMode, m_chosenRate);
+        ShowNoPort();
         FinishChosenPort(m_chosenMode);
-    });
+    } else {
+        ShowClockWaiting();
+        RunSetup([this] {
+            m_initialisation.ApplyPortSettings(m_chosenMode, m_chosenRate, m_chosenNoGpsInit);
+            FinishChosenPort(m_chosenMode);
+        });
+    }
+    if (taken != 1) {
+        AfxMessageBox(failure, MB_ICONEXCLAMATION);
+    }
 }
 
 void CPex32View::InitialisationEnded(BOOL setUp) {
@@ -772,11 +831,6 @@ void CPex32View::InitialisationEnded(BOOL setUp) {
         AddRawDataLine(text);
         TellConsole(text);
         return;
-    }
-    if (!setUp && m_portControl->NoPortChosen()) {
-        // No receiver can answer, and nothing of the one before holds: said instead of its name and time.
-        ForgetReceiver();
-        SetStatusText(u"No GPS port: TCP/IP opens none");
     }
     const bool modemLines = g_hGpsPort != nullptr && PortSupportsModemLines(g_hGpsPort);
     m_outageWatch.ReceiverSetUp(setUp, m_portControl->UserPortName(), g_ppsInterface.load(), modemLines,
@@ -813,6 +867,10 @@ void CPex32View::ReleaseReceiveGate() {
 BOOL CPex32View::InitGpsReceiver(BOOL showNotFoundBox) {
     if (IsInitialising()) {
         return FALSE; // one set-up at a time
+    }
+    if (m_portControl->NoPortChosen()) {
+        ShowNoPort();
+        return FALSE;
     }
     RunSetup([this, showNotFoundBox] {
         if (showNotFoundBox) {
@@ -901,8 +959,8 @@ BOOL CPex32View::UseChosenPort(const CString& devicePath) {
     // A port to open is opened off the GUI thread; the set-up on it follows (FinishPortOpen).
     if (m_portControl->BeginUsePort(devicePath)) {
         m_openFollowUp = OpenFollowUp::kChosenPort;
-        // The receiver on the port left is heard no more, whether or not the new one opens.
         m_outageWatch.PortChosen(m_portControl->UserPortName());
+        ShowPortOpening();
         return TRUE;
     }
     m_linkLost = FALSE; // the port stays open, only reconfigured

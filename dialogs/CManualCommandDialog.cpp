@@ -235,7 +235,7 @@ void CManualCommandDialog::SendCommand() {
             return;
         }
     }
-    if (m_sender) {
+    if (m_sender && m_sender->ReadyToSend(u"manual command not sent")) {
         m_sender->Send(message);
     }
 }

@@ -100,6 +100,10 @@ BOOL CManualSatelliteSelect::ConfirmSelection() {
             }
         }
     }
+    // Without a port the selection would be stored as though the receiver had it: the dialog stays open.
+    if (m_sender && !m_sender->ReadyToSend(u"satellite selection not sent")) {
+        return FALSE;
+    }
     const bool highestInSky = m_rxSettings && m_rxSettings->m_satelliteSelection == 1;
     if (m_sender) {
         CString mode(u"@@Ah");

@@ -43,6 +43,13 @@ CString TakeSeparator(CString& text) {
     return run;
 }
 
+// A field emptied, or left with blanks only: no value to parse.
+bool IsBlank(const CString& text) {
+    CString trimmed = text;
+    trimmed.Trim();
+    return trimmed.IsEmpty();
+}
+
 bool IsEmptyOr(const CString& separator, const char16_t* allowed) {
     CString trimmed = separator;
     trimmed.Trim();
@@ -228,7 +235,7 @@ BOOL CReferencePositionDialog::OnDeferredEdit(UINT controlId, int positionFormat
         double value = 0;
         switch (controlId) {
         case kLatitudeId:
-            if (!m_locLatitudeText.IsEmpty() && (parsed = ParseAngle(m_locLatitudeText, value))) {
+            if (!IsBlank(m_locLatitudeText) && (parsed = ParseAngle(m_locLatitudeText, value))) {
                 // The parser allows the longitude's 180 degrees.
                 if (value < -90 || value > 90) {
                     ShowMessage(u"Degrees field out of range.");
@@ -239,12 +246,12 @@ BOOL CReferencePositionDialog::OnDeferredEdit(UINT controlId, int positionFormat
             }
             break;
         case kLongitudeId:
-            if (!m_locLongitudeText.IsEmpty() && (parsed = ParseAngle(m_locLongitudeText, value))) {
+            if (!IsBlank(m_locLongitudeText) && (parsed = ParseAngle(m_locLongitudeText, value))) {
                 TakeLongitude(value, positionFormat);
             }
             break;
         case kMslAltitudeId:
-            if (!m_mslAltitudeText.IsEmpty() && (parsed = ParseAltitude(m_mslAltitudeText, value))) {
+            if (!IsBlank(m_mslAltitudeText) && (parsed = ParseAltitude(m_mslAltitudeText, value))) {
                 if (Fixed2(value) != Fixed2(m_mslAltitude)) {
                     m_mslAltitude = value;
                     m_wgs84Altitude = value + m_referenceGeoidSeparation;
@@ -254,7 +261,7 @@ BOOL CReferencePositionDialog::OnDeferredEdit(UINT controlId, int positionFormat
             }
             break;
         case kWgs84AltitudeId:
-            if (!m_wgs84AltitudeText.IsEmpty() && (parsed = ParseAltitude(m_wgs84AltitudeText, value))) {
+            if (!IsBlank(m_wgs84AltitudeText) && (parsed = ParseAltitude(m_wgs84AltitudeText, value))) {
                 if (Fixed2(value) != Fixed2(m_wgs84Altitude)) {
                     m_wgs84Altitude = value;
                     m_mslAltitude = value - m_referenceGeoidSeparation;
@@ -499,6 +506,22 @@ void CReferencePositionDialog::OnOK() {
         UpdateData(FALSE);
         if (!parsed) {
             GotoDlgCtrl(GetDlgItem(static_cast<int>(focusId)));
+            return;
+        }
+    }
+    // An emptied field would leave its number as it was while showing none: OK would store a location the
+    // user no longer sees.
+    const struct {
+        UINT id;
+        const char16_t* message;
+    } needed[] = {{kLatitudeId, u"Please enter a latitude."},
+                  {kLongitudeId, u"Please enter a longitude."},
+                  {kMslAltitudeId, u"Please enter an altitude."},
+                  {kWgs84AltitudeId, u"Please enter an altitude."}};
+    for (const auto& field : needed) {
+        if (IsBlank(*fieldText(field.id))) {
+            ShowMessage(field.message);
+            GotoDlgCtrl(GetDlgItem(static_cast<int>(field.id)));
             return;
         }
     }

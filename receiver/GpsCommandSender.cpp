@@ -39,8 +39,11 @@ bool BeginsWith(const CString& text, std::u16string_view prefix) {
 // Set while the transmit list overflows: the raw-data window hears of it once, not per command dropped.
 bool g_transmitOverflowReported = false;
 
+// Only what went to a port is echoed as sent.
 void QueueAndEcho(GpsSendHost& host, const CString& framed, bool longTk) {
-    QueueForTransmit(host, framed);
+    if (!QueueForTransmit(host, framed)) {
+        return;
+    }
     const CString echo = GpsCommandEchoText(framed, longTk);
     if (!echo.IsEmpty()) {
         host.AddRawDataLine(echo);
@@ -95,7 +98,10 @@ bool IsId(const CString& message, const CString& command) {
 
 } // namespace
 
-void QueueForTransmit(GpsSendHost& host, const CString& framed) {
+bool QueueForTransmit(GpsSendHost& host, const CString& framed) {
+    if (!host.PortTakesCommands()) {
+        return false;
+    }
     const INT_PTR dropped = g_transmitList.AddTailDroppingOldest(framed, kTransmitListCap);
     if (dropped == 0) {
         g_transmitOverflowReported =
@@ -105,6 +111,7 @@ void QueueForTransmit(GpsSendHost& host, const CString& framed) {
         host.AddRawDataLine(u"WARNING: the receiver takes no commands; the oldest queued ones are dropped");
     }
     ReleaseThreadGate(g_transmitGate, 1, nullptr);
+    return true;
 }
 
 void SendGpsCommand(GpsSendHost& host, CString command) {
@@ -248,6 +255,9 @@ BOOL WaitForOncoreAnswer(GpsSendHost& host, const CString& command) {
 } // namespace
 
 BOOL SendGpsCommandAndWait(GpsSendHost& host, CString command) {
+    if (!host.PortTakesCommands()) {
+        return FALSE; // no answer can come
+    }
     if (BeginsWith(command, u"$PMOTG,FOR,")) {
         FrameGpsCommand(command);
         QueueAndEcho(host, command, false);

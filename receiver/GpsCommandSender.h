@@ -31,6 +31,9 @@ public:
     // Handles the GUI thread's pending messages; a quit request is posted again and ends the round.
     virtual void PumpPendingMessages() = 0;
     virtual BOOL UbxUploadRunning() = 0;
+    // A port takes what is sent (it goes out, or waits in the list for the open port): without one nothing
+    // is queued or echoed as sent.
+    virtual BOOL PortTakesCommands() { return TRUE; }
     // The receiver identity's channel counts (both) and flags.
     virtual void SetChannelCounts(int channels) = 0;
     virtual void SetHasDgps(BOOL hasDgps) = 0;
@@ -48,11 +51,12 @@ using GpsWaitClock = ULONGLONG (*)();
 void SetGpsWaitClock(GpsWaitClock clock);
 
 // Hands a framed command to the transmit thread. The list is bounded: when it is full (the receiver takes
-// nothing) the oldest commands give way, and the first drop of each such run adds one raw-data line.
-void QueueForTransmit(GpsSendHost& host, const CString& framed);
+// nothing) the oldest commands give way, and the first drop of each such run adds one raw-data line. FALSE,
+// nothing queued, when no port takes commands.
+bool QueueForTransmit(GpsSendHost& host, const CString& framed);
 // Frames, queues and echoes the command, then decodes (or drops) what the receive list holds.
 void SendGpsCommand(GpsSendHost& host, CString command);
 // As SendGpsCommand, then waits for the answer the command calls for. FALSE on time-out, and at once,
 // without sending, for a command it does not handle (">" sentences, "$" sentences other than "$PMOTG",
-// "$PGRM" and "$GPALM", 0x55 0x55 commands).
+// "$PGRM" and "$GPALM", 0x55 0x55 commands) or when no port takes commands.
 BOOL SendGpsCommandAndWait(GpsSendHost& host, CString command);

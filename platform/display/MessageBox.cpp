@@ -69,6 +69,11 @@ MessageBoxResponder DisplaySetMessageBoxResponder(MessageBoxResponder responder)
     return old;
 }
 
+bool DisplayMessageBoxesPrinted() {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    return !Responder();
+}
+
 MessageBeepHandler DisplaySetMessageBeepHandler(MessageBeepHandler handler) {
     std::lock_guard<std::mutex> guard(handlerLock);
     MessageBeepHandler old = std::move(Beeper());

@@ -27,6 +27,8 @@ using MessageBoxResponder =
 // Installs a responder and answers the previous one; an empty function restores the default (standard
 // error).
 MessageBoxResponder DisplaySetMessageBoxResponder(MessageBoxResponder responder);
+// No responder is installed: each box is a line on standard error (headless).
+bool DisplayMessageBoxesPrinted();
 // The button a box of this type answers by default (MB_DEFBUTTONn of the MB_TYPEMASK buttons).
 int DisplayDefaultMessageBoxAnswer(UINT type);
 

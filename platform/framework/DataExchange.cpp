@@ -63,97 +63,133 @@ void SetTextIfChanged(HWND hWnd, LPCTSTR text) {
     }
 }
 
-// The whole text, blanks around it allowed, as a number of the kind; false when it is something else.
-bool ParseSigned(const CString& text, long long& value) {
+// What a text read as a number is: one, one beyond what the reading holds (digits past 64 bits, a double's
+// overflow), or none.
+enum class Parsed { kNumber, kOutOfRange, kNotNumber };
+
+// After the number's last character: only blanks.
+bool OnlyBlanksFrom(const char* end) {
+    while (*end == ' ' || *end == '\t') {
+        ++end;
+    }
+    return *end == 0;
+}
+
+// The whole text, blanks around it allowed, as a number of the kind.
+Parsed ParseSigned(const CString& text, long long& value) {
     std::string narrow = Utf16ToUtf8(text.str());
     const char* p = narrow.c_str();
     char* end = nullptr;
     errno = 0;
     value = std::strtoll(p, &end, 10);
-    if (end == p || errno == ERANGE) {
-        return false;
+    if (end == p || !OnlyBlanksFrom(end)) {
+        return Parsed::kNotNumber;
     }
-    while (*end == ' ' || *end == '\t') {
-        ++end;
-    }
-    return *end == 0;
+    return errno == ERANGE ? Parsed::kOutOfRange : Parsed::kNumber;
 }
 
-bool ParseUnsigned(const CString& text, unsigned long long& value) {
+Parsed ParseUnsigned(const CString& text, unsigned long long& value) {
     std::string narrow = Utf16ToUtf8(text.str());
     std::size_t first = narrow.find_first_not_of(" \t");
     if (first == std::string::npos || narrow[first] == '-') {
-        return false;
+        return Parsed::kNotNumber;
     }
     const char* p = narrow.c_str() + first;
     char* end = nullptr;
     errno = 0;
     value = std::strtoull(p, &end, 10);
-    if (end == p || errno == ERANGE) {
-        return false;
+    if (end == p || !OnlyBlanksFrom(end)) {
+        return Parsed::kNotNumber;
     }
-    while (*end == ' ' || *end == '\t') {
-        ++end;
-    }
-    return *end == 0;
+    return errno == ERANGE ? Parsed::kOutOfRange : Parsed::kNumber;
 }
 
-bool ParseDouble(const CString& text, double& value) {
+Parsed ParseDouble(const CString& text, double& value) {
     std::string narrow = Utf16ToUtf8(text.str());
     const char* p = narrow.c_str();
     char* end = nullptr;
+    errno = 0;
     value = std::strtod(p, &end);
-    if (end == p) {
-        return false;
+    if (end == p || !OnlyBlanksFrom(end)) {
+        return Parsed::kNotNumber;
     }
-    while (*end == ' ' || *end == '\t') {
-        ++end;
+    if (std::isfinite(value)) {
+        return Parsed::kNumber;
     }
-    return *end == 0 && std::isfinite(value);
+    // "1e999" overflows; "inf" and "nan" are no numbers a field takes.
+    return errno == ERANGE ? Parsed::kOutOfRange : Parsed::kNotNumber;
 }
 
+// A number the member's type cannot hold, or a narrow type's unreadable text, waits for the field's range
+// check (CDataExchange::HoldRefusal); an unreadable text in a wide type only asks for a number.
 template <class T>
 void TextSigned(CDataExchange* pDX, int nIDC, T& value, long long minVal, long long maxVal) {
     HWND hWnd = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        long long parsed = 0;
-        bool ok = ParseSigned(WindowText(hWnd), parsed);
-        if (!ok || parsed < minVal || parsed > maxVal) {
-            if (ok ||
-                (minVal > static_cast<long long>(INT_MIN) && maxVal < static_cast<long long>(INT_MAX))) {
-                // A narrow type tells its range instead of just asking for a number.
-                Complain(Message(AFX_DDX_TEXT_INTEGER_RANGE, Widen(std::to_string(minVal)),
-                                 Widen(std::to_string(maxVal))));
-            } else {
-                Complain(AFX_DDX_TEXT_INTEGER);
-            }
-            pDX->Fail();
-            return;
-        }
-        value = static_cast<T>(parsed);
-    } else {
+    if (!pDX->m_bSaveAndValidate) {
         SetTextIfChanged(hWnd, Widen(std::to_string(static_cast<long long>(value))).c_str());
+        return;
     }
+    long long parsed = 0;
+    const Parsed read = ParseSigned(WindowText(hWnd), parsed);
+    if (read == Parsed::kNumber && parsed >= minVal && parsed <= maxVal) {
+        value = static_cast<T>(parsed);
+        return;
+    }
+    const bool narrow = minVal > static_cast<long long>(INT_MIN) && maxVal < static_cast<long long>(INT_MAX);
+    if (read == Parsed::kNotNumber && !narrow) {
+        Complain(AFX_DDX_TEXT_INTEGER);
+        pDX->Fail();
+        return;
+    }
+    pDX->HoldRefusal(
+        Message(AFX_DDX_TEXT_INTEGER_RANGE, Widen(std::to_string(minVal)), Widen(std::to_string(maxVal))));
 }
 
 template <class T>
 void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, unsigned long long maxVal) {
     HWND hWnd = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        unsigned long long parsed = 0;
-        bool ok = ParseUnsigned(WindowText(hWnd), parsed);
-        if (!ok || parsed > maxVal) {
-            if (ok || maxVal < UINT_MAX) {
-                Complain(Message(AFX_DDX_TEXT_INTEGER_RANGE, u"0", Widen(std::to_string(maxVal))));
-            } else {
-                Complain(AFX_DDX_TEXT_UNSIGNED);
-            }
-            pDX->Fail();
-            return;
-        }
-        value = static_cast<T>(parsed);
-    } else {
+    if (!pDX->m_bSaveAndValidate) {
         SetTextIfChanged(hWnd, Widen(std::to_string(static_cast<unsigned long long>(value))).c_str());
+        return;
+    }
+    unsigned long long parsed = 0;
+    const Parsed read = ParseUnsigned(WindowText(hWnd), parsed);
+    if (read == Parsed::kNumber && parsed <= maxVal) {
+        value = static_cast<T>(parsed);
+        return;
+    }
+    if (read == Parsed::kNotNumber && maxVal >= UINT_MAX) {
+        Complain(AFX_DDX_TEXT_UNSIGNED);
+        pDX->Fail();
+        return;
+    }
+    pDX->HoldRefusal(Message(AFX_DDX_TEXT_INTEGER_RANGE, u"0", Widen(std::to_string(maxVal))));
+}
+
+// A double or float: an overflow waits for the field's range check as an integer's does.
+template <class T>
+void TextFloating(CDataExchange* pDX, int nIDC, T& value, double largest, int digits) {
+    HWND hWnd = pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate) {
+        SetTextIfChanged(hWnd, FormatDouble(value, digits).c_str());
+        return;
+    }
+    double parsed = 0;
+    Parsed read = ParseDouble(WindowText(hWnd), parsed);
+    if (read == Parsed::kNumber && std::fabs(parsed) > largest) {
+        read = Parsed::kOutOfRange;
+    }
+    switch (read) {
+    case Parsed::kNumber:
+        value = static_cast<T>(parsed);
+        return;
+    case Parsed::kOutOfRange:
+        pDX->HoldRefusal(AFX_DDX_TEXT_NUMBER);
+        return;
+    case Parsed::kNotNumber:
+        Complain(AFX_DDX_TEXT_NUMBER);
+        pDX->Fail();
+        return;
     }
 }
 
@@ -163,11 +199,20 @@ void FailRange(CDataExchange* pDX, LPCTSTR pattern, const std::u16string& minTex
     pDX->Fail();
 }
 
+// A range check refuses a value out of its range, and a text its DDX_ call held for it (a number beyond the
+// member's type): both with the field's range.
 template <class T>
 void RangeSigned(CDataExchange* pDX, T value, T minVal, T maxVal) {
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
+    if (pDX->m_bSaveAndValidate && (pDX->TakeHeldRefusal() || value < minVal || value > maxVal)) {
         FailRange(pDX, AFX_DDX_TEXT_INTEGER_RANGE, Widen(std::to_string(minVal)),
                   Widen(std::to_string(maxVal)));
+    }
+}
+
+template <class T>
+void RangeFloating(CDataExchange* pDX, T value, T minVal, T maxVal, int digits) {
+    if (pDX->m_bSaveAndValidate && (pDX->TakeHeldRefusal() || value < minVal || value > maxVal)) {
+        FailRange(pDX, AFX_DDX_TEXT_NUMBER_RANGE, FormatDouble(minVal, digits), FormatDouble(maxVal, digits));
     }
 }
 
@@ -195,6 +240,8 @@ CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
 
 HWND CDataExchange::PrepareCtrl(int nIDC) {
+    // The control before had no range check of its own.
+    SayHeldRefusal();
     HWND hWnd = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), nIDC);
     if (!hWnd) {
         // An exchange naming a control the dialog does not have is a mistake in the program.
@@ -232,6 +279,22 @@ void CDataExchange::Fail() {
     AfxThrowUserException();
 }
 
+BOOL CDataExchange::TakeHeldRefusal() {
+    const BOOL held = !m_heldRefusal.IsEmpty();
+    m_heldRefusal.Empty();
+    return held;
+}
+
+void CDataExchange::SayHeldRefusal() {
+    if (m_heldRefusal.IsEmpty()) {
+        return;
+    }
+    const CString text = m_heldRefusal;
+    m_heldRefusal.Empty();
+    Complain(text);
+    Fail();
+}
+
 HWND AfxGetLockoutNotifyWindow() {
     return t_hWndLockout;
 }
@@ -244,6 +307,7 @@ BOOL AfxUpdateData(CWnd* pWnd, BOOL bSaveAndValidate) {
     BOOL ok = FALSE;
     try {
         pWnd->DoDataExchange(&dx);
+        dx.SayHeldRefusal(); // the last control had no range check of its own
         ok = TRUE;
     } catch (CUserException* e) {
         e->Delete(); // the user has been told already
@@ -285,33 +349,11 @@ void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
-    HWND hWnd = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        double parsed = 0;
-        if (!ParseDouble(WindowText(hWnd), parsed)) {
-            Complain(AFX_DDX_TEXT_NUMBER);
-            pDX->Fail();
-            return;
-        }
-        value = parsed;
-    } else {
-        SetTextIfChanged(hWnd, FormatDouble(value, 15).c_str());
-    }
+    TextFloating(pDX, nIDC, value, DBL_MAX, 15);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
-    HWND hWnd = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        double parsed = 0;
-        if (!ParseDouble(WindowText(hWnd), parsed) || std::fabs(parsed) > FLT_MAX) {
-            Complain(AFX_DDX_TEXT_NUMBER);
-            pDX->Fail();
-            return;
-        }
-        value = static_cast<float>(parsed);
-    } else {
-        SetTextIfChanged(hWnd, FormatDouble(value, FLT_DIG).c_str());
-    }
+    TextFloating(pDX, nIDC, value, FLT_MAX, FLT_DIG);
 }
 
 // ---- Buttons
@@ -351,7 +393,9 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
     HWND hWnd = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        if (::GetWindowTextLengthW(hWnd) > 0) {
+        // A combo box with an edit holds what its edit shows: an edit emptied is no choice, not the item
+        // chosen before it was emptied.
+        if (!IsDropList(hWnd) || ::GetWindowTextLengthW(hWnd) > 0) {
             value = WindowText(hWnd);
         } else {
             int index = static_cast<int>(::SendMessageW(hWnd, CB_GETCURSEL, 0, 0));
@@ -461,16 +505,11 @@ void DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal
 }
 
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal) {
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
-        FailRange(pDX, AFX_DDX_TEXT_NUMBER_RANGE, FormatDouble(minVal, 15), FormatDouble(maxVal, 15));
-    }
+    RangeFloating(pDX, value, minVal, maxVal, 15);
 }
 
 void DDV_MinMaxFloat(CDataExchange* pDX, const float& value, float minVal, float maxVal) {
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
-        FailRange(pDX, AFX_DDX_TEXT_NUMBER_RANGE, FormatDouble(minVal, FLT_DIG),
-                  FormatDouble(maxVal, FLT_DIG));
-    }
+    RangeFloating(pDX, value, minVal, maxVal, FLT_DIG);
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {

@@ -2,7 +2,9 @@
 // (both ways) and checks them with the DDV_ calls (when saving). A text that does not parse or a value out
 // of range shows a message box, puts the focus on the control and stops the exchange: UpdateData answers
 // FALSE and the members after the failing one keep their values. A value that failed a DDV_ check has
-// already been stored in its member.
+// already been stored in its member. A number beyond what its member's type holds (however many digits),
+// or an unreadable text in a type narrower than int, is refused by the range check that follows its DDX_
+// call, with the field's own range; only where none follows, with the type's.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -25,6 +27,18 @@ public:
     // Focuses (and for edits selects) the last control and stops the exchange. Only while saving; called
     // while loading it does nothing.
     void Fail();
+
+    // A refusal of the last control's text that names its type's range: held for the range check that
+    // follows, which names the field's range instead; said as it stands (Fail) when the exchange moves to
+    // another control or ends without one.
+    void HoldRefusal(const CString& typeMessage) { m_heldRefusal = typeMessage; }
+    // Takes the held refusal: TRUE when one was held.
+    BOOL TakeHeldRefusal();
+    // Says the held refusal and fails; nothing when none is held.
+    void SayHeldRefusal();
+
+private:
+    CString m_heldRefusal;
 };
 
 // Runs DoDataExchange of `pWnd` in one direction, with the window's control notifications held back while

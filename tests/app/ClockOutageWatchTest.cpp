@@ -60,16 +60,19 @@ TEST(ClockOutageWatch, AReceiverNotFoundThatTalksLaterIsSaidToBeHeard) {
     }
 }
 
-// Each message names the port it is about: a receiver missing on one port and then heard during the set-up
-// on another is no receiver on the first "heard from after all"; the set-up on the new port says its own,
-// which ends what was said of the first. The same port's next set-up (the watchdog's) keeps what was said.
+// Each message names the port it is about: no port chosen (TCP/IP), or a receiver missing on one port, and
+// then a receiver heard during the set-up on another is no receiver on the first "heard from after all"; the
+// set-up on the new port says its own, which ends what was said of the first. The same port's next set-up
+// (the watchdog's) keeps what was said. No port is never said to have no receiver.
 TEST(ClockOutageWatch, ASetUpOnAnotherPortLeavesWhatWasSaidOfTheOneBefore) {
     const CString network = u"TCP/IP";
     const std::string missing =
-        "ERROR: no GPS receiver was set up on TCP/IP - the clock is not set until one is";
+        "ERROR: no GPS port is chosen (TCP/IP opens none) - the clock is not set until "
+        "a port is chosen (Edit > Set GPS Receiver Interface ...)";
     Watch w;
-    w.watch.SetUpBegins(network);
-    w.watch.ReceiverSetUp(FALSE, network, 1, false, false);
+    w.watch.PortChosen(network);
+    w.watch.NoPortChosen(network);
+    w.watch.NoPortChosen(network);
     EXPECT_EQ(w.Take(), (std::vector<std::string>{missing}));
     w.watch.SetUpBegins(kPort);
     EXPECT_TRUE(w.watch.ReceiverSecond(true).IsEmpty());
@@ -77,8 +80,8 @@ TEST(ClockOutageWatch, ASetUpOnAnotherPortLeavesWhatWasSaidOfTheOneBefore) {
     w.watch.ReceiverSetUp(TRUE, kPort, 1, true, false);
     EXPECT_EQ(w.Take(), (std::vector<std::string>{"GPS receiver set up on \\\\.\\COM1"}));
 
-    w.watch.SetUpBegins(network);
-    w.watch.ReceiverSetUp(FALSE, network, 1, false, false);
+    w.watch.PortChosen(network);
+    w.watch.NoPortChosen(network);
     EXPECT_EQ(w.Take(), (std::vector<std::string>{missing}));
     w.watch.SetUpBegins(kPort);
     w.watch.ReceiverSetUp(FALSE, kPort, 1, true, false);

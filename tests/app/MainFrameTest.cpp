@@ -4,6 +4,7 @@
 
 #include "app/ClockDisplay.h"
 #include "app/ProgramClose.h"
+#include "app/RawDataWindow.h"
 #include "app/ViewCommands.h"
 #include "dialogs/CSatelliteViewChartDialog.h"
 #include "dialogs/CSatsDataGrid.h"
@@ -18,6 +19,7 @@
 #include "receiver/DecoderView.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
 #include "resources/Resource.h"
@@ -1209,8 +1211,9 @@ TEST_F(ShellTest, AReceiverNotFoundThatTalksLaterTakesTheStatusLine) {
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"Initialization"));
 }
 
-// A set-up on "TCP/IP", which opens no port, says that there is no port, on the status line and on the big
-// clock: never the name of the receiver set up before, nor its last second as "no time since".
+// A set-up asked for on "TCP/IP", which opens no port, looks for no receiver and says that there is no port,
+// on the status line and on the big clock: never the name of the receiver set up before, nor its last
+// second as "no time since", nor that no receiver was found.
 TEST_F(ShellTest, AChoiceOfNoPortSaysSoOnTheStatusLineAndTheClock) {
     ASSERT_TRUE(StartProgram());
     auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
@@ -1221,10 +1224,57 @@ TEST_F(ShellTest, AChoiceOfNoPortSaysSoOnTheStatusLineAndTheClock) {
     view->ShowClockStale(); // as the set-up's start shows it
 
     view->PortControl().m_portDevicePath = GpsPortControl::DevicePathFor(u"TCP/IP");
-    view->InitialisationEnded(FALSE);
+    g_receiverNotFound = TRUE;
+    EXPECT_FALSE(view->InitGpsReceiver(TRUE));
+    EXPECT_FALSE(view->IsInitialising());
+    EXPECT_FALSE(g_receiverNotFound);
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"No GPS port: TCP/IP opens none"));
     EXPECT_EQ(WindowText(::GetDlgItem(view->m_hWnd, IDC_CLOCK)), CString(u"no GPS port"));
     EXPECT_NE(TextColourOf(*view, IDC_CLOCK), kStaleTextColour);
+}
+
+// A command that sends, chosen from a menu drawn while the receiver's port was there, reaches the frame once
+// the port has gone: it is not dropped unsaid as a greyed command is, but refused at once in a box, the raw
+// data and on standard error, and nothing is shown as sent.
+TEST_F(ShellTest, ACommandThatSendsChosenAfterItsPortWentIsRefusedInWords) {
+    std::vector<std::u16string> boxes;
+    const MessageBoxResponder previous = DisplaySetMessageBoxResponder(
+        [&boxes](HWND, const std::u16string&, const std::u16string& text, UINT) {
+            boxes.push_back(text);
+            return IDYES;
+        });
+    const std::shared_ptr<void> restore(nullptr, [&](void*) { DisplaySetMessageBoxResponder(previous); });
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    m_frame->SendMessageW(WM_COMMAND, kCmdRawData);
+    ASSERT_NE(view->GetRawDataDialog(), nullptr);
+    g_interfaceMode = kModeMotorolaBinary;
+    g_receiverIdentity.model = 9;
+    const struct {
+        UINT command;
+        const char16_t* refusal;
+    } cases[] = {{kCmdSelfTest, u"ERROR: Self Test not sent - "},
+                 {kCmdSelfSurvey, u"ERROR: Self Survey not sent - "},
+                 {kCmdManualSatelliteSelect, u"ERROR: satellite selection not sent - "},
+                 {kCmdFirmwareUpload, u"ERROR: firmware upload not started - "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        boxes.clear();
+        testing::internal::CaptureStderr();
+        m_frame->SendMessageW(WM_COMMAND, c.command);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::u16string refusal =
+            std::u16string(c.refusal) +
+            u"GPS port COM1 (fake://absent) is not open. Ask again once it opens (it is tried again every 3 s), "
+            u"or choose another port in Edit > Set GPS Receiver Interface.";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], refusal);
+        EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(CString(refusal.c_str())), -1);
+        EXPECT_NE(said.find("doliva: " + Utf16ToUtf8(refusal)), std::string::npos) << said;
+    }
+    EXPECT_EQ(view->GetRawDataDialog()->GetEditText().Find(u"<- "), -1);
+    EXPECT_EQ(g_firmwareUploadActive.load(), 0);
 }
 
 // Closing marks the view, stores the view's and the frame's settings and writes the document file.

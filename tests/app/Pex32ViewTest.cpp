@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "TimekeepingFakeView.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TestSupport.h"
 
 #include "app/CGpsNav.h"
 #include "app/CGridControlFactory.h"
@@ -129,6 +130,9 @@ protected:
         m_previousResponder = DisplaySetMessageBoxResponder(
             [this](HWND, const std::u16string&, const std::u16string& text, UINT) {
                 m_boxes.push_back(text);
+                if (m_whileBoxUp) {
+                    m_whileBoxUp();
+                }
                 return m_boxAnswer;
             });
         m_app.m_nCmdShow = SW_SHOWNORMAL;
@@ -243,6 +247,8 @@ protected:
     MessageBoxResponder m_previousResponder;
     std::vector<std::u16string> m_boxes;
     int m_boxAnswer = IDNO;
+    // Runs while each box is up: what the window shows beside it.
+    std::function<void()> m_whileBoxUp;
 };
 
 TEST_F(Pex32ViewTest, StartMessageOpensThePortAndReceivedSentencesReachTheDecoder) {
@@ -818,8 +824,8 @@ TEST_F(Pex32ViewTest, StoredPcModeShowsThePcTimeAtOnceAndClosingWritesTheViewKey
     EXPECT_EQ(AppGetProfileInt(u"PexView", u"Satellite Sort Mode", -1), 3);
 }
 
-// "NoGpsInit" leaves the receiver uninitialised: the view starts with no initialisation under way, which would
-// otherwise hold the received data until the set-up has run.
+// "NoGpsInit" leaves the receiver uninitialised: the view starts with no initialisation under way, which
+// would otherwise hold the received data until the set-up has run.
 TEST_F(Pex32ViewTest, NoGpsInitStartsTheViewWithNoInitialisationUnderWay) {
     for (const int noGpsInit : {0, 1}) {
         AppWriteProfileInt(u"GPS Interface", u"NoGpsInit", noGpsInit);
@@ -857,10 +863,16 @@ TEST(ViewCommandRules, EnablingByModeModelAndFlags) {
         {kCmdFirmwareUpload, kModeMotorolaBinary, 22, FALSE, FALSE, false},
         {kCmdFirmwareUpload, kModeSearch, 0, FALSE, TRUE, true},
         {kCmdRawData, kModeSearch, 0, FALSE, FALSE, true},
-        // No port to send the firmware on.
+        // No port to send on: what sends is greyed, the settings and windows are not.
         {kCmdFirmwareUpload, kModeSearch, 0, FALSE, TRUE, false, FALSE},
         {kCmdFirmwareUpload, kModeMotorolaBinary, 22, TRUE, FALSE, false, FALSE},
+        {kCmdSelfTest, kModeMotorolaBinary, 11, FALSE, FALSE, false, FALSE},
+        {kCmdSelfSurvey, kModeMotorolaBinary, 9, FALSE, FALSE, false, FALSE},
+        {kCmdSelfSurvey, kModeUbloxNmea, 19, FALSE, FALSE, false, FALSE},
+        {kCmdManualSatelliteSelect, kModeMotorolaRxOnly, 10, FALSE, FALSE, false, FALSE},
         {kCmdRawData, kModeSearch, 0, FALSE, FALSE, true, FALSE},
+        {kCmdTimingParameters, kModeMotorolaBinary, 3, FALSE, FALSE, true, FALSE},
+        {kCmdManualCommands, kModeMotorolaBinary, 3, FALSE, FALSE, true, FALSE},
     };
     for (const Case& c : cases) {
         ViewCommandState state{c.mode, c.model, c.plus, c.notFound, c.portOpen};
@@ -1787,9 +1799,8 @@ TEST_F(Pex32ViewTest, ASlowOpenAtStartOrOnAChosenPortLeavesTheWindowAnswering) {
         OpenRelease release(c.wire);
         c.open(); // returns while the open waits
         EXPECT_FALSE(c.wire->IsOpen());
-        if (c.wire == m_wire) {
-            EXPECT_EQ(ClockShown(view), CString(u"Initializing..."));
-        }
+        // The port being opened, not the one left (nor its receiver's last time).
+        EXPECT_EQ(ClockShown(view), CString(c.wire == m_wire ? u"Initializing..." : u"opening COM2"));
         EXPECT_TRUE(view->LinkReopenPending());
         EXPECT_FALSE(Update(view, kCmdManualCommands).enabled);
         // Another port may be chosen while this one does not open.
@@ -1981,12 +1992,27 @@ TEST_F(Pex32ViewTest, AChosenPortThatCannotBeOpenedIsToldAsAtTheStartAndTheOneLe
     CPortDialog& dialog = *view->GetPortDialog();
     dialog.m_portName = u"COM2";
     dialog.m_modeText = u"Motorola Binary Rx Only";
-    view->ApplyConfirmedPortDialog();
-    ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising() && !view->PortOpening(); }));
-    ASSERT_EQ(m_boxes.size(), 1u) << "the port's error alone, no \"not found\"";
-    EXPECT_EQ(m_boxes[0].find(u"ERROR: while opening GPS port COM2 (fake://pex32view-refusing) - "), 0u)
-        << apptest::Narrow(CString(m_boxes[0].c_str()));
     const auto raw = [&] { return view->GetRawDataDialog()->GetEditText(); };
+    // While the port's box is up the window already says what holds: the port chosen, not the one left.
+    CString clockWhileBoxUp, rawWhileBoxUp;
+    m_whileBoxUp = [&] {
+        clockWhileBoxUp = ClockShown(view);
+        rawWhileBoxUp = raw();
+    };
+    testing::internal::CaptureStderr();
+    view->ApplyConfirmedPortDialog();
+    const bool ended = PumpUntil([&] { return !view->IsInitialising() && !view->PortOpening(); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    m_whileBoxUp = nullptr;
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(m_boxes.size(), 1u) << "the port's error alone, no \"not found\"";
+    const std::u16string failure = u"ERROR: while opening GPS port COM2 (fake://pex32view-refusing) - ";
+    EXPECT_EQ(m_boxes[0].find(failure), 0u) << apptest::Narrow(CString(m_boxes[0].c_str()));
+    EXPECT_EQ(clockWhileBoxUp, CString(u"COM2 cannot be opened"));
+    EXPECT_NE(rawWhileBoxUp.Find(u"GPS port COM2 (fake://pex32view-refusing) cannot be opened"), -1)
+        << apptest::Narrow(rawWhileBoxUp);
+    // Standard error hears why, in the box's words.
+    EXPECT_NE(said.find("doliva: " + Utf16ToUtf8(m_boxes[0]) + "\n"), std::string::npos) << said;
     EXPECT_NE(
         raw().Find(
             u"GPS port COM2 (fake://pex32view-refusing) cannot be opened - it is tried again every 3 s"),
@@ -2014,58 +2040,81 @@ TEST_F(Pex32ViewTest, AChosenPortThatCannotBeOpenedIsToldAsAtTheStartAndTheOneLe
     EXPECT_EQ(m_boxes.size(), 1u);
 }
 
-// No port to send firmware on (one that cannot be opened, or TCP/IP chosen): Send new firmware is greyed
-// although no receiver was found, and an upload asked for all the same says why at once and opens no
-// dialog. The big clock says what keeps the receiver away, as the status line does.
-TEST_F(Pex32ViewTest, WithNoPortOpenFirmwareIsRefusedAtOnceAndTheClockSaysWhy) {
+// No port to send on (one that cannot be opened, or TCP/IP chosen): what sends (firmware, the self test and
+// survey) is greyed although no receiver was found, and asked for all the same says why at once, in a box
+// and the raw data, and opens no dialog; nothing is shown as sent. The big clock says what keeps the receiver
+// away, as the status line does, and TCP/IP, where no receiver is looked for, says none was not found.
+TEST_F(Pex32ViewTest, WithNoPortOpenWhatSendsIsRefusedAtOnceAndTheClockSaysWhy) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
     Command(kCmdRawData);
+    const auto raw = [&] { return view->GetRawDataDialog()->GetEditText(); };
     const struct {
         const char16_t* what;
         std::function<void()> begin;
         const char16_t* clock;
-        const char16_t* refusal;
+        const char16_t* why;
+        size_t boxes; // the port's error at the start; none for TCP/IP
     } cases[] = {
         {u"a start whose port cannot be opened",
          [&] {
              m_wire->FailNextOpen(ERROR_FILE_NOT_FOUND);
              Start(view);
          },
-         u"COM1 cannot be opened",
-         u"ERROR: firmware upload not started - GPS port COM1 (fake://pex32view) is not open"},
+         u"COM1 cannot be opened", u"GPS port COM1 (fake://pex32view) is not open", 1},
         {u"TCP/IP chosen",
          [&] {
              view->GetPortDialog()->m_portName = u"TCP/IP";
              view->ApplyConfirmedPortDialog();
          },
-         u"no GPS port", u"ERROR: firmware upload not started - no GPS port is chosen (TCP/IP opens none)"},
+         u"no GPS port", u"no GPS port is chosen (TCP/IP opens none)", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(apptest::Narrow(CString(c.what)));
+        m_boxes.clear();
         c.begin();
         ASSERT_TRUE(PumpUntil([&] { return !view->IsInitialising() && !view->PortOpening(); }));
         Pump();
+        EXPECT_EQ(m_boxes.size(), c.boxes) << "no receiver is said not found without a port";
+        EXPECT_EQ(raw().Find(u"no GPS receiver was set up"), -1) << apptest::Narrow(raw());
+        EXPECT_FALSE(g_receiverNotFound);
         EXPECT_EQ(ClockShown(view), CString(c.clock));
         g_receiverNotFound = TRUE;
-        EXPECT_FALSE(Update(view, kCmdFirmwareUpload).enabled);
+        g_interfaceMode = kModeMotorolaBinary;
+        g_receiverIdentity.model = 9; // offers the self test and survey
+        for (const UINT command : {kCmdFirmwareUpload, kCmdSelfTest, kCmdSelfSurvey}) {
+            EXPECT_FALSE(Update(view, command).enabled) << command;
+        }
 
         m_boxes.clear();
+        m_boxAnswer = IDYES;
         bool dialogShown = false;
         g_dialogStep = [&dialogShown](HWND dialog) {
             dialogShown = true;
             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         };
-        Command(kCmdFirmwareUpload); // greyed: nothing
-        EXPECT_TRUE(m_boxes.empty());
-        view->OnFirmwareUpload(); // as a port gone since the menu was drawn
+        // As when the port went while the menu was up.
+        view->OnFirmwareUpload();
+        view->OnSelfTest();
+        view->OnSelfSurvey();
+        view->SendGpsCommand(SelfSurveyCommand(kModeMotorolaBinary, 8));
         g_dialogStep = nullptr;
         EXPECT_FALSE(dialogShown);
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].find(c.refusal), 0u) << apptest::Narrow(CString(m_boxes[0].c_str()));
-        EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(CString(c.refusal)), -1);
+        const std::u16string refusals[] = {u"ERROR: firmware upload not started - ",
+                                           u"ERROR: Self Test not sent - ",
+                                           u"ERROR: Self Survey not sent - "};
+        ASSERT_EQ(m_boxes.size(), std::size(refusals))
+            << "a question asked with no port to send its answer on";
+        for (size_t i = 0; i < m_boxes.size(); ++i) {
+            const std::u16string expected = refusals[i] + c.why + u".";
+            EXPECT_EQ(m_boxes[i].find(expected), 0u) << apptest::Narrow(CString(m_boxes[i].c_str()));
+            EXPECT_NE(raw().Find(CString(expected.c_str())), -1);
+        }
+        EXPECT_EQ(raw().Find(u"<- "), -1) << "shown as sent: " << apptest::Narrow(raw());
         EXPECT_EQ(g_firmwareUploadActive.load(), 0);
         g_receiverNotFound = FALSE;
+        g_interfaceMode = kModeGenericNmea;
+        m_boxAnswer = IDNO;
     }
 }
 

@@ -175,8 +175,8 @@ TEST_F(ShellTest, ACloseRequestedDuringTheStartIsCarriedOutByTheFirstIdlePass) {
 }
 
 // A close asked for while the start's port error is up (fresh settings name no port; a termination signal
-// comes): the box goes and the program closes without arming the port's retries, and says nothing of them
-// after its closing line.
+// comes): the box goes and the program closes. The retries were said before the box came up (the window
+// shows the port's state beside it), once, and nothing is said after the box.
 TEST_F(ShellTest, ACloseRequestedWhileThePortErrorIsUpLeavesTheRetriesUntold) {
     std::vector<std::u16string> boxes;
     const MessageBoxResponder previous = DisplaySetMessageBoxResponder(
@@ -198,7 +198,9 @@ TEST_F(ShellTest, ACloseRequestedWhileThePortErrorIsUpLeavesTheRetriesUntold) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes.front().find(u"while opening GPS port"), std::u16string::npos)
         << Utf16ToUtf8(boxes.front());
-    EXPECT_EQ(told.find("tried again"), std::string::npos) << told;
+    const size_t retries = told.find("tried again");
+    EXPECT_NE(retries, std::string::npos) << told;
+    EXPECT_EQ(told.find('\n', retries), told.size() - 1) << "said after the box: " << told;
 }
 
 // The close saves some fifty settings as the frame, the view and its dialogs go: the settings file is

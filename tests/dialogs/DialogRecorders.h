@@ -25,12 +25,21 @@ inline void PrintTo(const SentCommand& command, std::ostream* os) {
 
 class RecordingSender : public DialogCommandSender {
 public:
+    // With portOpen FALSE each send is refused, and the refusal recorded.
+    BOOL ReadyToSend(const CString& refusal) override {
+        if (!portOpen) {
+            refusals.push_back(refusal.str());
+        }
+        return portOpen;
+    }
     void Send(const CString& command) override { sent.push_back({command.str(), false}); }
     BOOL SendAndWait(const CString& command) override {
         sent.push_back({command.str(), true});
         return TRUE;
     }
     std::vector<SentCommand> sent;
+    BOOL portOpen = TRUE;
+    std::vector<std::u16string> refusals;
 };
 
 // Answers every box with the given button (0: its default button) and keeps the texts, for the scope.

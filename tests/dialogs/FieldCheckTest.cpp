@@ -131,6 +131,20 @@ TEST_F(FieldCheck, ARefusedValueShowsItsMessageOnceAndTheFocusReturnsToTheField)
         {"reference latitude, Enter",
          [](CWnd* owner) { return std::make_unique<CReferencePositionDialog>(owner); },
          CReferencePositionDialog::kLatitudeId, u"x", VK_RETURN, u"Unknown characters at end of field."},
+        // A number no int holds is refused with the field's own range.
+        {"elevation mask beyond an int",
+         [](CWnd* owner) { return std::make_unique<CGpsRxModeSelect>(owner); },
+         CGpsRxModeSelect::kElevationMaskId, u"99999999999", VK_TAB,
+         u"Please enter an integer between 0 and 89."},
+        {"epoch beyond an int, Enter", [](CWnd* owner) { return std::make_unique<CTimingDialog>(owner); },
+         CTimingDialog::kEpochId, u"99999999999", VK_RETURN, u"Please enter an integer between 0 and 999."},
+        // An emptied reference field shows no number, so OK cannot keep the one it had.
+        {"reference latitude emptied, Enter",
+         [](CWnd* owner) { return std::make_unique<CReferencePositionDialog>(owner); },
+         CReferencePositionDialog::kLatitudeId, u"", VK_RETURN, u"Please enter a latitude."},
+        {"reference altitude blank, Enter",
+         [](CWnd* owner) { return std::make_unique<CReferencePositionDialog>(owner); },
+         CReferencePositionDialog::kWgs84AltitudeId, u"  ", VK_RETURN, u"Please enter an altitude."},
     };
     for (const LeaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +154,11 @@ TEST_F(FieldCheck, ARefusedValueShowsItsMessageOnceAndTheFocusReturnsToTheField)
             [&](HWND dialog) {
                 SetFocus(GetDlgItem(dialog, static_cast<int>(c.field)));
                 SendMessageW(GetFocus(), EM_SETSEL, 0, -1);
-                DisplayInjectText(c.typed);
+                if (*c.typed != 0) {
+                    DisplayInjectText(c.typed);
+                } else {
+                    Key(VK_DELETE);
+                }
                 Key(c.leaveKey);
             },
             [&](HWND dialog) {
@@ -157,6 +175,31 @@ TEST_F(FieldCheck, ARefusedValueShowsItsMessageOnceAndTheFocusReturnsToTheField)
         EXPECT_TRUE(focusInField);
         Pump();
     }
+}
+
+// A reference field emptied and left (which says nothing, as the user may come back to it) is refused by OK,
+// with the focus back in it; the dialog stays open and hands back no location.
+TEST_F(FieldCheck, AnEmptiedReferenceFieldLeftBehindIsRefusedByOk) {
+    bool focusInField = false;
+    g_steps = {
+        [&](HWND dialog) {
+            SetFocus(GetDlgItem(dialog, CReferencePositionDialog::kLongitudeId));
+            SendMessageW(GetFocus(), EM_SETSEL, 0, -1);
+            Key(VK_DELETE);
+            Key(VK_TAB);
+        },
+        [&](HWND dialog) { SendMessageW(dialog, WM_COMMAND, IDOK, 0); },
+        [&](HWND dialog) {
+            focusInField = GetFocus() == GetDlgItem(dialog, CReferencePositionDialog::kLongitudeId);
+            Key(VK_ESCAPE);
+        },
+    };
+    CReferencePositionDialog dialog(CWnd::FromHandle(m_owner));
+    dialog.m_locLongitude = 8.5417;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_boxes, std::vector<std::u16string>{u"Please enter a longitude."});
+    EXPECT_TRUE(focusInField);
+    EXPECT_DOUBLE_EQ(dialog.m_locLongitude, 8.5417);
 }
 
 // A value typed into a reference field and accepted by Enter, without leaving the field first, is the one the

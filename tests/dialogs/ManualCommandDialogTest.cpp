@@ -199,6 +199,18 @@ TEST_F(ManualCommand, SendHandsTheMessageWithoutFramingToTheView) {
     EXPECT_TRUE(m_boxes.texts.empty());
 }
 
+// A well-formed command with no port to send on is refused by the view, not handed over as sent.
+TEST_F(ManualCommand, WithoutAPortSendIsRefused) {
+    CManualCommandDialog& dlg = Open(10, kModeMotorolaBinary);
+    dlg.SelectCommand(u"@@Aa");
+    dlg.m_parameters = u"01 02 03";
+    ASSERT_TRUE(dlg.UpdatePreview());
+    m_sender.portOpen = FALSE;
+    dlg.SendCommand();
+    EXPECT_TRUE(m_sender.sent.empty());
+    EXPECT_EQ(m_sender.refusals, std::vector<std::u16string>{u"manual command not sent"});
+}
+
 TEST_F(ManualCommand, TkCarriesItsDataAsTextWithTheSumBytes) {
     CManualCommandDialog& dlg = Open(3, kModeMotorolaBinary);
     dlg.SelectCommand(u"@@Tk");

@@ -94,6 +94,18 @@ TEST_F(ManualSatelliteSelect, AnIdAbove37IsRefusedBeforeAnythingIsSentOrStored) 
     EXPECT_EQ(m_boxes.texts.size(), 1u);
 }
 
+// With no port to send on the selection is refused whole: nothing is sent, nor stored as though the receiver
+// had it.
+TEST_F(ManualSatelliteSelect, WithoutAPortNothingIsSentOrStored) {
+    m_sender.portOpen = FALSE;
+    CManualSatelliteSelect dlg(&m_sender, nullptr);
+    dlg.m_satelliteId[2] = 17;
+    EXPECT_FALSE(dlg.ConfirmSelection());
+    EXPECT_TRUE(m_sender.sent.empty());
+    EXPECT_EQ(m_sender.refusals, std::vector<std::u16string>{u"satellite selection not sent"});
+    EXPECT_EQ(Stored(u"Manual Satellite Select", u"Data"), CString(u"<none>"));
+}
+
 class OncoreId : public dialogtest::ProfileTest {};
 
 TEST_F(OncoreId, EveryChoiceGivesItsIdentity) {

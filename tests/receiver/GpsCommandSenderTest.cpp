@@ -1,8 +1,8 @@
 // The send paths against a scripted receiver on a virtual clock: what is queued and echoed, which answers
 // count, the time-outs and their texts, and that the receive list is empty after every send.
+#include "receiver/GpsCommandSender.h"
 #include "platform/kernel/Kernel.h"
 #include "receiver/CThBufferList.h"
-#include "receiver/GpsCommandSender.h"
 #include "receiver/GpsDataDispatch.h"
 #include "receiver/MessageRing.h"
 #include "receiver/PpsTickMailbox.h"
@@ -37,6 +37,7 @@ public:
     int channelCounts = 0, hasDgps = -1, hasTraim = -1, pumps = 0;
     BOOL uploadRunning = FALSE;
     BOOL wantsRaw = TRUE;
+    BOOL portOpen = TRUE;
 
     CString DecodeOncoreMessage(const CString& m) override {
         decodedOncore.push_back(m.str());
@@ -56,6 +57,7 @@ public:
     void UpdateViewWindow() override {}
     void PumpPendingMessages() override { ++pumps; }
     BOOL UbxUploadRunning() override { return uploadRunning; }
+    BOOL PortTakesCommands() override { return portOpen; }
     void SetChannelCounts(int channels) override { channelCounts = channels; }
     void SetHasDgps(BOOL value) override { hasDgps = value; }
     void SetHasTraim(BOOL value) override { hasTraim = value; }
@@ -124,6 +126,22 @@ TEST_F(Sender, SendFramesQueuesEchoesAndWakesTheTransmitThread) {
     ASSERT_EQ(host.raw.size(), 2u); // "T0" has no echo
     EXPECT_EQ(host.raw[0], u"<- @@Cj<29>");
     EXPECT_EQ(host.raw[1], u"<- @@Tk" + std::u16string(55, u'a') + u"<01><5F>");
+}
+
+// With no port to take them (none chosen, or lost), commands are neither queued nor echoed as sent, and a
+// send that waits for its answer gives up at once instead of waiting for one that cannot come.
+TEST_F(Sender, WithoutAPortNothingIsQueuedOrShownAsSent) {
+    host.portOpen = FALSE;
+    host.script.insert({u"@@Cj", {10, u"@@Cj answer"}});
+    for (const char16_t* command : {u"@@At\u0002", u"$PGRMO,,3", u"T0"}) {
+        SendGpsCommand(host, CString(command));
+    }
+    const ULONGLONG before = host.now;
+    EXPECT_FALSE(SendGpsCommandAndWait(host, CString(u"@@Cj")));
+    EXPECT_EQ(host.now, before) << "waited for an answer";
+    EXPECT_TRUE(g_transmitList.IsEmpty());
+    EXPECT_TRUE(host.raw.empty());
+    EXPECT_TRUE(host.sent.empty());
 }
 
 // A receiver that never takes bytes (held by handshake) must not make the transmit list grow without end:

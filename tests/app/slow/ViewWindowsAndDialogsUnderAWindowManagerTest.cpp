@@ -6,6 +6,7 @@
 #include "support/LoopbackSocket.h"
 #include "support/PrivateXServer.h"
 #include "support/ScreenshotChild.h"
+#include "support/SilentListener.h"
 #include "tests/app/slow/EndToEndSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,8 @@ public:
         return true;
     }
     void Stop() { m_program->Stop(); }
+    // The receiver's end of COM1 goes away, as a serial server that ends.
+    void StopSimulator() { m_sim.reset(); }
 
     bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
         for (const auto end = std::chrono::steady_clock::now() + limit;
@@ -103,12 +107,47 @@ public:
         return before;
     }
     bool Keys(const std::string& keys) { return Xdotool(Display(), "key --delay 150 " + keys); }
+    // Opens a menu of the frame with `keys` and waits until it is open (its title highlighted in the menu
+    // bar, along the top of the frame's content) and drawn: keys for its items pressed while it is still
+    // opening go elsewhere on a loaded machine.
+    bool OpenMenu(const std::string& keys) {
+        const RECT content = Placed(Window("^Doliva"), false);
+        const RECT bar{content.left, content.top, content.right, content.top + 18};
+        const testsupport::Picture before = testsupport::ShootScreen(m_dir, Display());
+        const auto barChanged = [&] {
+            const testsupport::Picture now = testsupport::ShootScreen(m_dir, Display());
+            for (int y = bar.top; y < bar.bottom; ++y) {
+                for (int x = bar.left; x < bar.right; ++x) {
+                    if (now.At(x, y) != before.At(x, y)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        if (content.right <= content.left || !Keys(keys) || !WaitFor(barChanged, 30s)) {
+            return false;
+        }
+        Settled();
+        return true;
+    }
     // How many shown windows' titles match: the frame and its message boxes are all "Doliva".
     int WindowCount(const std::string& title) {
         const std::string ids =
             CommandOutput("DISPLAY=" + Display() + " xdotool search --all --onlyvisible --pid " +
                           std::to_string(m_program->Pid()) + " --name '" + title + "' 2>/dev/null");
         return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
+    }
+    // The ids of the shown windows whose titles match.
+    std::vector<std::string> Windows(const std::string& title) {
+        std::istringstream ids(
+            CommandOutput("DISPLAY=" + Display() + " xdotool search --all --onlyvisible --pid " +
+                          std::to_string(m_program->Pid()) + " --name '" + title + "' 2>/dev/null"));
+        std::vector<std::string> found;
+        for (std::string id; std::getline(ids, id);) {
+            found.push_back(id);
+        }
+        return found;
     }
     std::string Stderr() const { return m_program->Stderr(); }
     // Where the window is on the screen: its content, and with `framed` the manager's frame around it (the
@@ -387,12 +426,12 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ADialogOpenedAgainStartsOnTheChec
     EXPECT_NE(settings.find("\"Time Sync Mode\"=dword:00000002"), std::string::npos) << settings;
 }
 
-// The port list the interface dialog offers: TCP/IP (always first), COM1 and COM2.
-void OfferComPorts(const fs::path& settings) {
+// The port list the interface dialog offers: TCP/IP (always first), then these.
+void OfferComPorts(const fs::path& settings, const std::string& ports = "COM1,COM2") {
     const fs::path file = settings / "user.reg";
     std::string text = ReadWholeFile(file);
     const std::string port = "\"Port\"=\"COM1\"\n";
-    text.insert(text.find(port) + port.size(), "\"COM Ports\"=\"COM1,COM2\"\n");
+    text.insert(text.find(port) + port.size(), "\"COM Ports\"=\"" + ports + "\"\n");
     std::ofstream(file, std::ios::trunc) << text;
 }
 
@@ -438,6 +477,26 @@ long PixelsOtherThan(const testsupport::Picture& screen, const RECT& area, COLOR
     return count;
 }
 
+// The runs of rows within `area` that hold something other than the menu's face and white (an item's text,
+// black or greyed), at least 5 rows tall: a separator's line is thinner.
+std::vector<RECT> TextBands(const testsupport::Picture& screen, const RECT& area, COLORREF face) {
+    std::vector<RECT> bands;
+    int top = -1;
+    for (int y = area.top; y <= area.bottom; ++y) {
+        const bool text = y < area.bottom && PixelsOtherThan(screen, RECT{area.left, y, area.right, y + 1},
+                                                             face, RGB(255, 255, 255)) > 0;
+        if (text && top < 0) {
+            top = y;
+        } else if (!text && top >= 0) {
+            if (y - top >= 5) {
+                bands.push_back(RECT{area.left, top, area.right, y});
+            }
+            top = -1;
+        }
+    }
+    return bands;
+}
+
 // A receiver working on COM1, then COM2 chosen, whose server refuses connections: the port's error comes
 // once, in a box, then in the words a start's failed open uses; no "not found" box follows, the receiver on
 // COM1 that was left is not said to have fallen silent, and the big clock does not stay grey over its last
@@ -459,7 +518,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     const long greyWhileSet = ClockGreyPixels(run.Settled());
     const auto said = [&](const std::string& text) { return run.Stderr().find(text) != std::string::npos; };
     const auto chooseInInterfaceDialog = [&](const std::string& keys) {
-        return run.Keys("alt+e Return") && // Edit > Set GPS Receiver Interface ...
+        return run.OpenMenu("alt+e") && run.Keys("Return") && // Edit > Set GPS Receiver Interface ...
                run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s) &&
                run.Keys(keys + " Return");
     };
@@ -488,26 +547,198 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     EXPECT_LT(ClockGreyPixels(refused), greyWhileSet + 500) << "the clock stays grey";
 
     ASSERT_TRUE(chooseInInterfaceDialog("Up Up")); // TCP/IP
-    ASSERT_TRUE(
-        run.WaitFor([&] { return said("no GPS receiver was set up on TCP/IP") || boxes() == 1; }, 60s))
+    ASSERT_TRUE(run.WaitFor([&] { return said("ERROR: no GPS port is chosen (TCP/IP opens none)"); }, 60s))
         << run.Stderr();
-    if (run.WaitFor([&] { return boxes() == 1; }, 10s)) {
-        ASSERT_TRUE(run.Keys("Return")); // "not found": no receiver on no port
-        ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
-    }
+    // No receiver is looked for on no port, so none is said not found.
+    EXPECT_FALSE(run.WaitFor([&] { return boxes() > 0; }, 10s)) << "a box with no port chosen";
+    EXPECT_FALSE(said("no GPS receiver was set up on TCP/IP")) << run.Stderr();
     const testsupport::Picture closed = run.Settled();
     ASSERT_TRUE(run.Keys("alt+e"));
     const testsupport::Picture open = run.Settled();
     open.WritePng((run.Dir() / "edit-menu.png").string());
     const RECT menu = OpenedArea(closed, open);
     ASSERT_GT(menu.bottom - menu.top, 100) << "no Edit menu";
-    // The last item's band, inside the menu's frame: text, greyed (none of it black).
-    const RECT last{menu.left + 4, menu.bottom - 20, menu.right - 4, menu.bottom - 4};
-    const COLORREF face = open.At(last.right - 2, last.top + 2);
-    EXPECT_GT(PixelsOtherThan(open, last, face, RGB(255, 255, 255)), 20) << "no text in the last item";
-    EXPECT_EQ(open.Count(last, RGB(0, 0, 0)), 0) << "Send new firmware offered with no port";
+    // The items' text bands, inside the menu's frame, counted from its last: the last four (Manual Satellite
+    // Select, Self Test, Self Survey, Send new firmware), which send, greyed; Set PC Clock (the eighth from
+    // the last) offered, in black.
+    const RECT inside{menu.left + 4, menu.top + 3, menu.right - 4, menu.bottom - 3};
+    const COLORREF face = open.At(inside.right - 2, inside.bottom - 2);
+    const std::vector<RECT> items = TextBands(open, inside, face);
+    ASSERT_GE(items.size(), 11u) << "the Edit menu's items";
+    EXPECT_GT(open.Count(items[items.size() - 8], RGB(0, 0, 0)), 20) << "Set PC Clock greyed";
+    for (size_t i = items.size() - 4; i < items.size(); ++i) {
+        EXPECT_EQ(open.Count(items[i], RGB(0, 0, 0)), 0) << "item " << i << " offered with no port";
+    }
     ASSERT_TRUE(run.Keys("Escape Escape"));
     run.Stop();
+}
+
+// Pixels that differ between two shots within `area`, `except` (a box over it) left out.
+long DifferingPixels(const testsupport::Picture& a, const testsupport::Picture& b, const RECT& area,
+                     const RECT& except) {
+    long count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const bool covered = x >= except.left && x < except.right && y >= except.top && y < except.bottom;
+            count += !covered && a.At(x, y) != b.At(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Ports that cannot be opened chosen one after the other: COM2 (its server refuses connections) after the
+// working COM1, then COM3 (its server accepts and never answers), then COM2 again. While each port's box is
+// up, the big clock and the status bar already show what they show once it is dismissed (the port chosen,
+// not the one left nor its receiver), and standard error has said why, in the box's words.
+TEST(ViewWindowsAndDialogsUnderAWindowManager, APortChosenIsNamedWhileItsBoxIsUpAndItsReasonIsSaid) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwd or xwininfo is not installed";
+    }
+    ManagedProgram run("port-named-while-its-box-is-up", "1280x1024x24");
+    OfferComPorts(run.Settings(), "COM1,COM2,COM3");
+    const int refusing = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in bound = testsupport::BindToLoopback(refusing);
+    const std::shared_ptr<void> closeRefusing(nullptr, [refusing](void*) { close(refusing); });
+    ASSERT_NE(bound.sin_port, 0);
+    const std::string com2 = "rfc2217://127.0.0.1:" + std::to_string(ntohs(bound.sin_port));
+    testsupport::SilentListener silent(testsupport::SilentListener::Kind::kAcceptsAndSaysNothing);
+    ASSERT_TRUE(silent.Ready());
+    ASSERT_TRUE(run.Start({"DOLIVA_COM2=" + com2, "DOLIVA_COM3=" + silent.Address()})) << run.Failure();
+    const std::string frame = run.Window("^Doliva");
+    const RECT content = run.Placed(frame, false);
+    ASSERT_GT(content.bottom, content.top);
+    // The big clock's box: the widest gap between the lines across the top of the window (the tool bar's
+    // edge, the box's top and bottom), which leaves out the tool bar, whose buttons follow the commands.
+    // The status bar along the window's bottom.
+    testsupport::Picture before = run.Settled();
+    const std::vector<int> lines = LinesAcrossTheTop(before, content);
+    ASSERT_GE(lines.size(), 2u) << "no clock box found";
+    RECT clock{content.left, 0, content.right, 0};
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i] - lines[i - 1] > clock.bottom - clock.top) {
+            clock.top = lines[i - 1];
+            clock.bottom = lines[i] + 1;
+        }
+    }
+    ASSERT_GT(clock.bottom - clock.top, 20) << "no clock box found";
+    const RECT statusBar{content.left, content.bottom - 24, content.right, content.bottom};
+    const auto said = [&](const std::string& text) { return run.Stderr().find(text) != std::string::npos; };
+    const auto boxes = [&] { return run.WindowCount("^Doliva") - 1; };
+
+    const struct {
+        const char* keys; // in the port list, from the port chosen last
+        const char* port;
+        std::string address;
+        const char* reason;
+    } choices[] = {
+        {"Down", "COM2", com2, "Connection refused"},
+        {"Down", "COM3", silent.Address(), "the server accepted the connection but does not answer"},
+        {"Up", "COM2", com2, "Connection refused"},
+    };
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.port);
+        const std::string failure = std::string("ERROR: while opening GPS port ") + choice.port + " (" +
+                                    choice.address + ") - " + choice.reason;
+        const size_t saidBefore = run.Stderr().size();
+        ASSERT_TRUE(run.OpenMenu("alt+e") && run.Keys("Return")); // Edit > Set GPS Receiver Interface ...
+        ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s));
+        ASSERT_TRUE(run.Keys(std::string(choice.keys) + " Return"));
+        ASSERT_TRUE(run.WaitFor([&] { return boxes() == 1; }, 60s)) << "no box for the port\n"
+                                                                    << run.Stderr();
+        // Said on standard error when it happened, before the box is dismissed.
+        EXPECT_NE(run.Stderr().find(failure, saidBefore), std::string::npos) << run.Stderr();
+        const testsupport::Picture up = run.Settled();
+        up.WritePng((run.Dir() / (std::string(choice.port) + "-box-up.png")).string());
+        RECT box{};
+        for (const std::string& id : run.Windows("^Doliva")) {
+            if (id != frame) {
+                box = run.Placed(id, true);
+            }
+        }
+        ASSERT_GT(box.right, box.left) << "the box's place";
+        ASSERT_TRUE(run.Keys("Return"));
+        ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
+        testsupport::Picture after = run.Settled();
+        after.WritePng((run.Dir() / (std::string(choice.port) + "-after.png")).string());
+        EXPECT_EQ(DifferingPixels(up, after, clock, box), 0)
+            << "the clock changed when the box was dismissed";
+        EXPECT_EQ(DifferingPixels(up, after, statusBar, box), 0)
+            << "the status bar changed when the box was dismissed";
+        EXPECT_GT(DifferingPixels(before, after, clock, RECT{}), 0) << "the clock still names the port left";
+        EXPECT_GT(DifferingPixels(before, after, statusBar, RECT{}), 0)
+            << "the status bar still names the port left";
+        before = std::move(after);
+    }
+    EXPECT_FALSE(said("no GPS receiver was set up")) << run.Stderr();
+    run.Stop();
+}
+
+// A command that sends, chosen from the Edit menu opened while the receiver's port was there, after the port
+// has gone meanwhile (its server ended): it is refused at once, in a box and on standard error, not dropped
+// without a word.
+TEST(ViewWindowsAndDialogsUnderAWindowManager, ACommandChosenAfterItsPortWentIsRefusedInWords) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwd or xwininfo is not installed";
+    }
+    ManagedProgram run("command-after-port-lost", "1280x1024x24");
+    ASSERT_TRUE(run.Start()) << run.Failure();
+    const auto said = [&](const std::string& text) { return run.Stderr().find(text) != std::string::npos; };
+    const auto boxes = [&] { return run.WindowCount("^Doliva") - 1; };
+    // Edit, then up from its first item to its last offered one: an item that sends (Self Survey for the
+    // simulated receiver).
+    ASSERT_TRUE(run.OpenMenu("alt+e") && run.Keys("Up"));
+    const testsupport::Picture menu = run.Settled();
+    menu.WritePng((run.Dir() / "edit-menu.png").string());
+    run.StopSimulator();
+    ASSERT_TRUE(run.WaitFor([&] { return said("ERROR: GPS port COM1"); }, 60s)) << run.Stderr();
+    ASSERT_TRUE(run.Keys("Return"));
+    ASSERT_TRUE(run.WaitFor([&] { return boxes() == 1; }, 30s)) << "nothing said\n" << run.Stderr();
+    run.Settled().WritePng((run.Dir() / "refused.png").string());
+    EXPECT_TRUE(said(" not sent - GPS port COM1 (") || said(" not started - GPS port COM1 ("))
+        << run.Stderr();
+    ASSERT_TRUE(run.Keys("Return"));
+    ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
+    EXPECT_FALSE(run.WaitFor([&] { return boxes() > 0; }, 3s)) << "a question asked after the refusal";
+    run.Stop();
+}
+
+// Numbers out of a field's range and an emptied field, refused: Timing Setup's epoch typed as a number no int
+// holds, and Set Reference Location's latitude emptied, each with OK. A box says so, the dialog stays open,
+// and Cancel then stores nothing.
+TEST(ViewWindowsAndDialogsUnderAWindowManager, AFieldBeyondItsRangeOrEmptiedIsRefusedByOk) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwd or xwininfo is not installed";
+    }
+    ManagedProgram run("fields-refused", "1280x1024x24");
+    ASSERT_TRUE(run.Start()) << run.Failure();
+    const auto boxes = [&] { return run.WindowCount("^Doliva") - 1; };
+    const struct {
+        const char* name;
+        const char* open; // the menu's items' keys, in Edit
+        const char* title;
+        const char* edit; // the keys that reach the field and change it
+    } cases[] = {
+        {"epoch", "Down Down Return", "Timing Setup", "9 9 9 9 9 9 9 9 9 9 9"},
+        {"latitude", "Down Down Down Down Right Down Down Return", "Set Reference Location",
+         "Tab Tab Tab Tab Delete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run.OpenMenu("alt+e") && run.Keys(c.open));
+        ASSERT_TRUE(run.WaitFor([&] { return !run.Window(c.title).empty(); }, 30s)) << "no dialog";
+        run.Settled();
+        ASSERT_TRUE(run.Keys(std::string(c.edit) + " Return"));
+        ASSERT_TRUE(run.WaitFor([&] { return boxes() == 1; }, 30s)) << "OK took the field";
+        run.Settled().WritePng((run.Dir() / (std::string(c.name) + "-refused.png")).string());
+        ASSERT_TRUE(run.Keys("Return"));
+        ASSERT_TRUE(run.WaitFor([&] { return boxes() == 0; }, 30s));
+        EXPECT_FALSE(run.Window(c.title).empty()) << "the dialog closed";
+        ASSERT_TRUE(run.Keys("Escape"));
+        ASSERT_TRUE(run.WaitFor([&] { return run.Window(c.title).empty(); }, 30s));
+    }
+    run.Stop();
+    const std::string settings = ReadWholeFile(run.Settings() / "user.reg");
+    EXPECT_EQ(settings.find("Timing Adjustments]"), std::string::npos) << settings;
 }
 
 } // namespace

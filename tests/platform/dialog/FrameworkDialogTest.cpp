@@ -4,6 +4,7 @@
 #include "DialogTestIds.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/controls/CommonControls.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageBox.h"
@@ -12,7 +13,6 @@
 #include "platform/framework/CDialog.h"
 #include "platform/framework/CFormView.h"
 #include "platform/framework/CPropertySheet.h"
-#include "platform/controls/CommonControls.h"
 
 #include <gtest/gtest.h>
 
@@ -503,19 +503,27 @@ TEST_F(ExchangeTest, RefusalsShowTheirMessageFocusTheControlAndStopTheExchange) 
         {"not an integer", IDC_INT, u"12x", u"Please enter an integer."},
         {"empty integer", IDC_INT, u"", u"Please enter an integer."},
         {"int range", IDC_INT, u"11", u"Please enter an integer between -10 and 10."},
-        {"int overflow", IDC_INT, u"99999999999",
-         u"Please enter an integer between -2147483648 and 2147483647."},
+        // A number beyond what the member's type holds is refused with the field's range, not the type's.
+        {"int overflow", IDC_INT, u"99999999999", u"Please enter an integer between -10 and 10."},
+        {"beyond 64 bits", IDC_INT, u"-99999999999999999999999",
+         u"Please enter an integer between -10 and 10."},
         {"negative unsigned", IDC_UINT, u"-1", u"Please enter a positive integer."},
         {"uint range", IDC_UINT, u"0", u"Please enter an integer between 1 and 999."},
+        {"uint overflow", IDC_UINT, u"4294967296", u"Please enter an integer between 1 and 999."},
         {"long range", IDC_LONG, u"-1", u"Please enter an integer between 0 and 1000."},
-        {"byte type", IDC_BYTE, u"256", u"Please enter an integer between 0 and 255."},
+        {"long overflow", IDC_LONG, u"99999999999999999999", u"Please enter an integer between 0 and 1000."},
+        {"byte type", IDC_BYTE, u"256", u"Please enter an integer between 0 and 37."},
+        {"empty byte", IDC_BYTE, u"", u"Please enter an integer between 0 and 37."},
         {"byte range", IDC_BYTE, u"38", u"Please enter an integer between 0 and 37."},
-        {"short type", IDC_SHORT, u"40000", u"Please enter an integer between -32768 and 32767."},
+        {"short type", IDC_SHORT, u"40000", u"Please enter an integer between -5 and 5."},
         {"short range", IDC_SHORT, u"6", u"Please enter an integer between -5 and 5."},
         {"not a float", IDC_FLOAT, u"1,5", u"Please enter a number."},
         {"float range", IDC_FLOAT, u"1.6", u"Please enter a number between 0.5 and 1.5."},
+        {"float overflow", IDC_FLOAT, u"1e39", u"Please enter a number between 0.5 and 1.5."},
         {"not a number", IDC_DOUBLE, u"1e", u"Please enter a number."},
+        {"infinity", IDC_DOUBLE, u"inf", u"Please enter a number."},
         {"double range", IDC_DOUBLE, u"100000.25", u"Please enter a number between -0.5 and 100000."},
+        {"double overflow", IDC_DOUBLE, u"1e999", u"Please enter a number between -0.5 and 100000."},
     };
     const std::pair<int, const char16_t*> valid[] = {
         {IDC_TEXT, u"abcde"}, {IDC_INT, u" -10 "}, {IDC_UINT, u"999"},  {IDC_LONG, u"1000"},
@@ -551,6 +559,53 @@ TEST_F(ExchangeTest, RefusalsShowTheirMessageFocusTheControlAndStopTheExchange) 
     EXPECT_EQ(i, -10);
     EXPECT_EQ(f, 1.5f);
     EXPECT_EQ(after, CString(u"exchanged"));
+}
+
+// A number its type cannot hold, with no range check after it, is refused with the type's range when the
+// exchange moves on to the next control or ends, the focus on its own control.
+TEST_F(ExchangeTest, ANumberBeyondItsTypeWithNoRangeCheckIsRefusedWithTheTypesRange) {
+    int i = 0;
+    short s = 0;
+    double d = 0;
+    Open([&](CDataExchange* pDX) {
+        DDX_Text(pDX, IDC_INT, i);
+        DDX_Text(pDX, IDC_SHORT, s);
+        DDX_Text(pDX, IDC_DOUBLE, d);
+    });
+    const Refusal cases[] = {
+        {"before the next control", IDC_INT, u"99999999999",
+         u"Please enter an integer between -2147483648 and 2147483647."},
+        {"before the next control", IDC_SHORT, u"40000",
+         u"Please enter an integer between -32768 and 32767."},
+        {"at the exchange's end", IDC_DOUBLE, u"1e999", u"Please enter a number."},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int id : {IDC_INT, IDC_SHORT, IDC_DOUBLE}) {
+            Set(id, u"1");
+        }
+        Set(c.id, c.text);
+        boxes.clear();
+        EXPECT_FALSE(dlg.UpdateData(TRUE));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_EQ(GetFocus(), Item(c.id));
+    }
+}
+
+// A combo box's edit emptied after an item was chosen holds no choice: the exchange takes the empty text,
+// which a check after it can refuse, not the item chosen before.
+TEST_F(ExchangeTest, AnEmptiedComboEditIsTakenAsEmpty) {
+    CString text = u"unread";
+    Open([&](CDataExchange* pDX) { DDX_CBString(pDX, IDC_COMBO_EDIT, text); });
+    HWND combo = Item(IDC_COMBO_EDIT);
+    const LRESULT item = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"0.66 RG-58"));
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(text, CString(u"0.66 RG-58"));
+    Set(IDC_COMBO_EDIT, u"");
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(text, CString());
 }
 
 // Notifications of the dialog's controls while the data is loaded do not reach its handlers.
