@@ -131,6 +131,10 @@ public:
         Settled();
         return true;
     }
+    // Opens a menu of the frame, then presses keys among its items.
+    bool Menu(const std::string& menuKeys, const std::string& itemKeys) {
+        return OpenMenu(menuKeys) && Keys(itemKeys);
+    }
     // How many shown windows' titles match: the frame and its message boxes are all "Doliva".
     int WindowCount(const std::string& title) {
         const std::string ids =
@@ -219,7 +223,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ASkyPlotWithNoRoomBesideTheFrameL
     const std::vector<int> lines = LinesAcrossTheTop(before, window);
     ASSERT_GE(lines.size(), 3u) << "no clock box found";
 
-    ASSERT_TRUE(run.Keys("alt+v Down Down Down Return")); // View > View Satellite Az-El Chart
+    ASSERT_TRUE(run.Menu("alt+v", "Down Down Down Return")); // View > View Satellite Az-El Chart
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Az-El").empty(); }, 30s)) << "no sky plot";
     const testsupport::Picture after = run.Settled();
     after.WritePng((run.Dir() / "after.png").string());
@@ -271,11 +275,11 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager,
     const RECT caption{outer.left, outer.top, outer.right, run.Placed(frame, false).top};
     ASSERT_GT(caption.bottom, caption.top) << "no caption found";
 
-    ASSERT_TRUE(run.Keys("alt+v Down Down Right Return")); // View > View GPS > Raw Data
+    ASSERT_TRUE(run.Menu("alt+v", "Down Down Right Return")); // View > View GPS > Raw Data
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("GPS Raw Data").empty(); }, 30s)) << "no raw data";
     run.Settled();
     ASSERT_TRUE(Xdotool(run.Display(), "windowactivate --sync " + frame));
-    ASSERT_TRUE(run.Keys("alt+v Down Down Down Return")); // View > View Satellite Az-El Chart
+    ASSERT_TRUE(run.Menu("alt+v", "Down Down Down Return")); // View > View Satellite Az-El Chart
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Az-El").empty(); }, 30s)) << "no sky plot";
     const testsupport::Picture after = run.Settled();
     after.WritePng((run.Dir() / "after.png").string());
@@ -316,7 +320,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, TheSkyPlotGreysWithTheClockWhenTh
     const RECT content = run.Placed(frame, false);
     // The big clock: across the upper part of the frame, below the menu and the tool bar.
     const RECT clock{content.left, content.top, content.right, content.top + 200};
-    ASSERT_TRUE(run.Keys("alt+v Down Down Down Return")); // View > View Satellite Az-El Chart
+    ASSERT_TRUE(run.Menu("alt+v", "Down Down Down Return")); // View > View Satellite Az-El Chart
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Az-El").empty(); }, 30s)) << "no sky plot";
     run.Settled();
     const RECT plot = run.Placed(run.Window("Az-El"), false);
@@ -326,7 +330,8 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, TheSkyPlotGreysWithTheClockWhenTh
     // windows repainted one after the other, so a shot at either edge of the silence (a busy machine makes
     // that edge long) may catch one changed and not yet the other: the plot is judged from a second on, and
     // must be seen grey beside the stale clock rather than in colour in no shot at all.
-    bool colouredWhileCurrent = false, greyWhileStale = false, colouredAgain = false, plotGreyWhileStale = false;
+    bool colouredWhileCurrent = false, greyWhileStale = false, colouredAgain = false,
+         plotGreyWhileStale = false;
     long colouredWhileStale = 0; // the most in one shot
     std::optional<std::chrono::steady_clock::time_point> staleSince;
     // A stale clock's grey digits: many more grey pixels than the fewest seen (the current clock's).
@@ -371,9 +376,10 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortDialogCancelledAfterTheRecei
     }
     ManagedProgram run("port-dialog-escape", "1280x1024x24");
     ASSERT_TRUE(run.Start()) << run.Failure();
-    const std::string openPortDialog = "alt+e Return"; // Edit > Set GPS Receiver Interface ...
+    // Edit > Set GPS Receiver Interface ...
+    const auto openPortDialog = [&] { return run.Menu("alt+e", "Return"); };
     const char* portDialog = "Serial Port Settings";
-    ASSERT_TRUE(run.Keys(openPortDialog));
+    ASSERT_TRUE(openPortDialog());
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window(portDialog).empty(); }, 30s)) << "first opening";
     // The port list, the probe button, then the mode list: one down from "Motorola Binary".
     ASSERT_TRUE(run.Keys("Tab Tab Down Return"));
@@ -385,7 +391,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortDialogCancelledAfterTheRecei
     ASSERT_TRUE(run.Keys("Escape"));
     ASSERT_TRUE(run.WaitFor([&] { return run.Window(portDialog).empty(); }, 30s));
 
-    ASSERT_TRUE(run.Keys(openPortDialog));
+    ASSERT_TRUE(openPortDialog());
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window(portDialog).empty(); }, 30s)) << "second opening";
     ASSERT_TRUE(run.Keys("Return"));
     bool askedForType = false;
@@ -412,12 +418,13 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ADialogOpenedAgainStartsOnTheChec
     }
     ManagedProgram run("dialog-opened-again", "1280x1024x24");
     ASSERT_TRUE(run.Start()) << run.Failure();
-    const std::string openSetPcClock = "alt+e Down Down Down Return"; // Edit > Set PC Clock ...
-    ASSERT_TRUE(run.Keys(openSetPcClock));
+    // Edit > Set PC Clock ...
+    const auto openSetPcClock = [&] { return run.Menu("alt+e", "Down Down Down Return"); };
+    ASSERT_TRUE(openSetPcClock());
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Set PC Clock").empty(); }, 30s)) << "first opening";
     ASSERT_TRUE(run.Keys("Escape"));
     ASSERT_TRUE(run.WaitFor([&] { return run.Window("Set PC Clock").empty(); }, 30s));
-    ASSERT_TRUE(run.Keys(openSetPcClock));
+    ASSERT_TRUE(openSetPcClock());
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Set PC Clock").empty(); }, 30s)) << "second opening";
     ASSERT_TRUE(run.Keys("space Return"));
     ASSERT_TRUE(run.WaitFor([&] { return run.Window("Set PC Clock").empty(); }, 30s));
@@ -518,7 +525,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     const long greyWhileSet = ClockGreyPixels(run.Settled());
     const auto said = [&](const std::string& text) { return run.Stderr().find(text) != std::string::npos; };
     const auto chooseInInterfaceDialog = [&](const std::string& keys) {
-        return run.OpenMenu("alt+e") && run.Keys("Return") && // Edit > Set GPS Receiver Interface ...
+        return run.Menu("alt+e", "Return") && // Edit > Set GPS Receiver Interface ...
                run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s) &&
                run.Keys(keys + " Return");
     };
@@ -553,7 +560,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     EXPECT_FALSE(run.WaitFor([&] { return boxes() > 0; }, 10s)) << "a box with no port chosen";
     EXPECT_FALSE(said("no GPS receiver was set up on TCP/IP")) << run.Stderr();
     const testsupport::Picture closed = run.Settled();
-    ASSERT_TRUE(run.Keys("alt+e"));
+    ASSERT_TRUE(run.OpenMenu("alt+e"));
     const testsupport::Picture open = run.Settled();
     open.WritePng((run.Dir() / "edit-menu.png").string());
     const RECT menu = OpenedArea(closed, open);
@@ -640,7 +647,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortChosenIsNamedWhileItsBoxIsUp
         const std::string failure = std::string("ERROR: while opening GPS port ") + choice.port + " (" +
                                     choice.address + ") - " + choice.reason;
         const size_t saidBefore = run.Stderr().size();
-        ASSERT_TRUE(run.OpenMenu("alt+e") && run.Keys("Return")); // Edit > Set GPS Receiver Interface ...
+        ASSERT_TRUE(run.Menu("alt+e", "Return")); // Edit > Set GPS Receiver Interface ...
         ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s));
         ASSERT_TRUE(run.Keys(std::string(choice.keys) + " Return"));
         ASSERT_TRUE(run.WaitFor([&] { return boxes() == 1; }, 60s)) << "no box for the port\n"
@@ -686,7 +693,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ACommandChosenAfterItsPortWentIsR
     const auto boxes = [&] { return run.WindowCount("^Doliva") - 1; };
     // Edit, then up from its first item to its last offered one: an item that sends (Self Survey for the
     // simulated receiver).
-    ASSERT_TRUE(run.OpenMenu("alt+e") && run.Keys("Up"));
+    ASSERT_TRUE(run.Menu("alt+e", "Up"));
     const testsupport::Picture menu = run.Settled();
     menu.WritePng((run.Dir() / "edit-menu.png").string());
     run.StopSimulator();
@@ -724,7 +731,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, AFieldBeyondItsRangeOrEmptiedIsRe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(run.OpenMenu("alt+e") && run.Keys(c.open));
+        ASSERT_TRUE(run.Menu("alt+e", c.open));
         ASSERT_TRUE(run.WaitFor([&] { return !run.Window(c.title).empty(); }, 30s)) << "no dialog";
         run.Settled();
         ASSERT_TRUE(run.Keys(std::string(c.edit) + " Return"));
