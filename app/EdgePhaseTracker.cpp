@@ -219,6 +219,7 @@ void EdgePhaseTracker::RestartSpacing(std::int64_t edgeNs) {
     // by the old one, and so was the phase held: what the window's stamps give is the phase from here on.
     m_rateSamples.assign(m_offReadings.end() - static_cast<std::ptrdiff_t>(kRateSamplesToUse),
                          m_offReadings.end() - 1);
+    m_changedRateSamples = true;
     AddRateSample(m_offReadings.back());
     m_offReadings.clear();
     m_offReadingsRun = 0;
@@ -269,7 +270,13 @@ void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
     }
     if (SpacingMeasured()) {
         // The median: a stamp late now and then moves two intervals, each either way, and the median none.
-        std::vector<std::int64_t> sorted(m_rateSamples.begin(), m_rateSamples.end());
+        // Measured anew after a change of the rate, of the last few only until the samples are all after
+        // it: a rate that went on changing a while (an oscillator warming up) left the first far behind.
+        const std::size_t count =
+            m_changedRateSamples ? std::min(m_rateSamples.size(), kRateSamplesSettled) : m_rateSamples.size();
+        m_changedRateSamples = m_changedRateSamples && m_rateSamples.size() < kRateSamplesKept;
+        std::vector<std::int64_t> sorted(m_rateSamples.end() - static_cast<std::ptrdiff_t>(count),
+                                         m_rateSamples.end());
         const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
         std::nth_element(sorted.begin(), middle, sorted.end());
         m_rateNs = *middle;
@@ -502,12 +509,7 @@ bool EdgePhaseTracker::KeepHeldPhase(std::int64_t edgeNs, const PhaseStep& step,
     if (!moved && gap <= 0) {
         return false;
     }
-    // A gap that opened within a bound window's time is a step (the window's earliest jumps as the last of
-    // the stamps before it leave); one that built up over longer is drift the spacing did not carry, and is
-    // followed.
-    m_gapSinceNs = m_heldGapNs > 0 ? m_gapSinceNs : edgeNs;
-    m_stepKept = m_stepKept || (stepsSeen && gap > kKeptGapNs &&
-                                edgeNs - m_gapSinceNs <= (kBoundWindowSeconds + 2) * kSecondNs);
+    m_stepKept = m_stepKept || (stepsSeen && gap > kKeptGapNs);
     m_lastSteadyNs = edgeNs;
     m_lastSteadyPhaseNs = step.heldNs + followed;
     m_heldGapNs = gap;

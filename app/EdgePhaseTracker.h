@@ -431,6 +431,8 @@ private:
     bool m_lineKnown = false;
     std::int64_t m_lineRateNs = 0;
     std::deque<std::int64_t> m_rateSamples;
+    // The spacing was measured anew after a change of the rate, and its samples do not yet fill the median.
+    bool m_changedRateSamples = false;
     // The last readings in a row off the spacing by more than its error.
     std::deque<std::int64_t> m_offReadings;
     // Readings in a row off the spacing one way; edges in a row refused off the phase (late, early, moved).
@@ -455,8 +457,6 @@ private:
     // That gap is a step of the edges, kept: not the window's earliest stamp that rose, which the phase held
     // follows.
     bool m_stepKept = false;
-    // The edge at which that gap opened.
-    std::int64_t m_gapSinceNs = 0;
     bool m_moved = false;
     std::int64_t m_movedNs = 0;
     // The earliest the moved phase was measured at.

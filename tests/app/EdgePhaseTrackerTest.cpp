@@ -59,6 +59,36 @@ void ExpectAll(const LabelledEdge (&edges)[N]) {
     }
 }
 
+// How late a port's reads stamp the edges: some tens of microseconds (`inTimeUs` on average), and a share of
+// them 0.2 to 0.7 ms more (a loaded machine), a sixth of those 1 to 3 ms instead where `stalls` (one busier).
+class LoadedStamps {
+public:
+    LoadedStamps(unsigned seed, double inTimeUs, double lateShare, bool stalls = false)
+        : m_random(seed), m_inTime(1.0 / (inTimeUs * kUs)), m_lateShare(lateShare), m_stalls(stalls) {}
+    // The next stamp's lateness; `lateOne`: whether it was one of the late ones.
+    std::int64_t Next(bool* lateOne = nullptr) {
+        const double q = m_share(m_random);
+        const bool isLate = q < m_lateShare;
+        if (lateOne != nullptr) {
+            *lateOne = isLate;
+        }
+        const std::int64_t inTime = static_cast<std::int64_t>(m_inTime(m_random));
+        if (!isLate) {
+            return inTime;
+        }
+        return inTime + (m_stalls && q < m_lateShare / 6 ? m_stalled(m_random) : m_late(m_random));
+    }
+
+private:
+    std::mt19937 m_random;
+    std::uniform_real_distribution<double> m_share{0.0, 1.0};
+    std::exponential_distribution<double> m_inTime;
+    std::uniform_int_distribution<std::int64_t> m_late{200 * kUs, 700 * kUs};
+    std::uniform_int_distribution<std::int64_t> m_stalled{1 * kMs, 3 * kMs};
+    double m_lateShare;
+    bool m_stalls;
+};
+
 // Whether a verdict takes the edges for moved: on a link that only scatters or a loaded machine, never.
 bool IsMove(EdgeVerdict verdict) {
     return verdict == EdgeVerdict::Moved || verdict == EdgeVerdict::MovedAcrossGap;
@@ -663,10 +693,7 @@ TEST(EdgePhaseTracker, StepsUnderTheToleranceThatAddUpPastItAreAMove) {
     for (const Creep& creep : {Creep{350, 3, 60}, Creep{300, 2, 60}, Creep{250, 4, 40}, Creep{380, 2, 90}}) {
         for (const double lateShare : {0.0, 0.35}) {
             for (unsigned seed = 1; seed <= 4; ++seed) {
-                std::mt19937 random(seed);
-                std::uniform_real_distribution<double> share(0.0, 1.0);
-                std::exponential_distribution<double> inTime(1.0 / (40.0 * kUs));
-                std::uniform_int_distribution<std::int64_t> late(200 * kUs, 700 * kUs);
+                LoadedStamps stamps(seed, 40.0, lateShare);
                 EdgePhaseTracker tracker;
                 constexpr std::int64_t kFirstStep = 60;
                 const std::int64_t lastStep = kFirstStep + (creep.steps - 1) * creep.everySeconds;
@@ -688,9 +715,7 @@ TEST(EdgePhaseTracker, StepsUnderTheToleranceThatAddUpPastItAreAMove) {
                 for (std::int64_t i = 0;
                      i < lastStep + EdgePhaseTracker::kNewPhaseSeconds + 60 && takenAt < 0; ++i) {
                     const std::int64_t creptNs = crept(i);
-                    const double q = share(random);
-                    const std::int64_t stampLate =
-                        static_cast<std::int64_t>(inTime(random)) + (q < lateShare ? late(random) : 0);
+                    const std::int64_t stampLate = stamps.Next();
                     const EdgeVerdict verdict = tracker.Judge(
                         i * (kSecond + 40 * kUs) + 200 * kUs + creptNs + stampLate, 1000 + i, false);
                     if (verdict == EdgeVerdict::InStep && tracker.LastDeviationNs() != 0) {
@@ -736,17 +761,13 @@ TEST(EdgePhaseTracker, ANewPhaseIsSaidByTheMoveFromThePhaseHeldBeforeIt) {
     for (const std::int64_t holdUs : {700, 1200}) {
         for (const double lateShare : {0.0, 0.3}) {
             for (unsigned seed = 1; seed <= 3; ++seed) {
-                std::mt19937 random(seed);
-                std::uniform_real_distribution<double> share(0.0, 1.0);
-                std::exponential_distribution<double> inTime(1.0 / (20.0 * kUs));
-                std::uniform_int_distribution<std::int64_t> late(200 * kUs, 700 * kUs);
+                LoadedStamps stamps(seed, 20.0, lateShare);
                 EdgePhaseTracker tracker;
                 std::int64_t ns = 0;
                 std::int64_t taken = 0;
                 for (std::int64_t i = 0; i < 250 && taken == 0; ++i) {
                     ns += kSecond + static_cast<std::int64_t>((10.0 + 0.06 * static_cast<double>(i)) * kUs);
-                    const std::int64_t stampLate = static_cast<std::int64_t>(inTime(random)) +
-                                                   (share(random) < lateShare ? late(random) : 0);
+                    const std::int64_t stampLate = stamps.Next();
                     const EdgeVerdict verdict =
                         tracker.Judge(ns + (i >= 40 ? holdUs * kUs : 0) + stampLate, 1000 + i, false);
                     if (i >= 40 && verdict == EdgeVerdict::InStep) {
@@ -764,10 +785,10 @@ TEST(EdgePhaseTracker, ANewPhaseIsSaidByTheMoveFromThePhaseHeldBeforeIt) {
 
 // The PC's oscillator changes its rate while the pulse stays put: ramping from 20 to 300 ppm fast over a
 // minute (as one warming up), from 0 to 150 ppm over half a minute, or at once by 280 ppm either way, on an
-// idle machine and a loaded one. The edges then drift against the phase carried by the spacing measured
-// before, as the change makes them; those refused for it are said so (RateChanged, the change's way), never
-// as a moved pulse, and once the new rate is measured they set again: the edges stamped in time set from half
-// a minute after the change on.
+// idle machine, a loaded one and (the ramps) a busier one. The edges then drift against the phase carried by
+// the spacing measured before, as the change makes them; those refused for it are said so (RateChanged, the
+// change's way), never as a moved pulse, and once the new rate is measured they set again: the edges stamped
+// in time set from half a minute after the change on.
 TEST(EdgePhaseTracker, EdgesThatDriftAsAChangedRateMakesThemAreNoMove) {
     struct Change {
         double fromPpm;
@@ -776,12 +797,13 @@ TEST(EdgePhaseTracker, EdgesThatDriftAsAChangedRateMakesThemAreNoMove) {
     };
     for (const Change& change :
          {Change{20, 300, 60}, Change{0, 150, 30}, Change{-140, 140, 1}, Change{140, -140, 1}}) {
-        for (const double lateShare : {0.0, 0.3}) {
+        for (const auto& [lateShare, busy] :
+             {std::pair{0.0, false}, std::pair{0.3, false}, std::pair{0.35, true}}) {
+            if (busy && change.overSeconds < 10) {
+                continue; // (a sudden change that slows the oscillator may be taken for a move longer there)
+            }
             for (unsigned seed = 1; seed <= 4; ++seed) {
-                std::mt19937 random(seed);
-                std::uniform_real_distribution<double> share(0.0, 1.0);
-                std::exponential_distribution<double> inTime(1.0 / (20.0 * kUs));
-                std::uniform_int_distribution<std::int64_t> late(200 * kUs, 700 * kUs);
+                LoadedStamps stamps(seed, busy ? 60.0 : 20.0, lateShare, busy);
                 EdgePhaseTracker tracker;
                 constexpr std::int64_t kChange = 60;
                 const std::int64_t settled = kChange + change.overSeconds + 30;
@@ -802,9 +824,8 @@ TEST(EdgePhaseTracker, EdgesThatDriftAsAChangedRateMakesThemAreNoMove) {
                                                                   static_cast<double>(change.overSeconds)
                                            : change.toPpm;
                     ns += kSecond + static_cast<std::int64_t>(ppm * kUs);
-                    const bool lateOne = share(random) < lateShare;
-                    const std::int64_t stampLate =
-                        static_cast<std::int64_t>(inTime(random)) + (lateOne ? late(random) : 0);
+                    bool lateOne = false;
+                    const std::int64_t stampLate = stamps.Next(&lateOne);
                     const EdgeVerdict verdict = tracker.Judge(ns + stampLate, 1000 + i, false);
                     // Edges that come earlier and earlier keep step with the one before: a move for a few
                     // seconds at first, until its measures show them drifting.
