@@ -86,19 +86,26 @@ void EdgePhaseTracker::TakeLabel(const LabelCheck& check, std::int64_t edgeNs, s
             e.labelAgreed = LabelCarried(e, edgeNs, label) && label == rxUnixSeconds;
         }
     }
-    // A time that did not last (a glitch of the receiver's, not the second foretold before a silence) is
-    // told once the edges carry the time before it again.
+    // A time that did not last is told once the edges carry the time before it again: a glitch of the
+    // receiver's, from a time carried for some seconds before (not the labels of a receiver being set up).
+    // A label behind by no more than the seconds since the edge before is none: the second foretold before a
+    // silence, or the last one again (its time message came late).
     m_endedGlitch = {};
-    const bool afterSilence = m_edges.empty() || edgeNs - m_edges.back().ns > kGlitchEdgesApartNs;
-    if (!check.agrees && check.offSeconds != 0 && !afterSilence) {
+    std::int64_t label = 0;
+    const bool foretold = check.offSeconds < 0 && !m_edges.empty() &&
+                          LabelCarried(m_edges.back(), edgeNs, label) &&
+                          -check.offSeconds <= label - m_edges.back().rxUnixSeconds;
+    if (!check.agrees && check.offSeconds != 0 && !foretold) {
         const bool same = m_glitch.seconds > 0 && m_glitch.offSeconds == check.offSeconds;
         m_glitch = {check.offSeconds, same ? m_glitch.seconds + 1 : 1};
-    } else if (check.agrees && !check.newTime && m_glitch.seconds > 0) {
+    } else if (check.agrees && !check.newTime && m_glitch.seconds > 0 && m_labelsSettled) {
         m_endedGlitch = m_glitch;
         m_glitch = {};
     } else {
         m_glitch = {};
     }
+    m_labelsAgreedRun = check.agrees ? m_labelsAgreedRun + 1 : 0;
+    m_labelsSettled = m_labelsSettled || m_labelsAgreedRun >= kNewTimeSeconds;
 }
 
 std::int64_t EdgePhaseTracker::Span(std::int64_t seconds) const {

@@ -90,7 +90,10 @@ public:
     // give the phase for the bound's window (a reopen does not move the receiver's pulse, and pulses passed
     // on late right after it must not become the phase). The pulses' spacing stays too: it is the PC
     // oscillator's against the receiver's.
-    void Reset() { m_resetPending = true; }
+    void Reset() {
+        m_resetPending = true;
+        m_labelsSettled = false;
+    }
     // Another line's edges: nothing of the edges before is known of them.
     void Forget() {
         m_edges.clear();
@@ -104,6 +107,7 @@ public:
         m_line.Clear();
         m_lineKnown = false;
         m_glitch = {};
+        m_labelsSettled = false;
     }
     // The user's word: a phase the edges moved to is taken at their next edge in step with each other.
     void TakeMovedPhase() { m_takeMovedPhase = true; }
@@ -482,8 +486,10 @@ private:
     // The glitch of the receiver's time going on, and the one that ended at the last edge.
     TimeGlitch m_glitch;
     TimeGlitch m_endedGlitch;
-    // Edges further apart than this tell of a silence between them, not of a glitch of the time.
-    static constexpr std::int64_t kGlitchEdgesApartNs = 2'500'000'000;
+    // Edges in a row whose labels agreed, and whether as many as a new time needs have since the receiver was
+    // last set up (the labels of its set-up, edges and messages let through together, tell no glitch).
+    int m_labelsAgreedRun = 0;
+    bool m_labelsSettled = false;
     // Whether the stamps disagreed on the spacing before it was measured.
     bool m_rateDisagreed = false;
     // Whether the recent edges showed the link steady, or scattering the pulse by more than the tolerance;

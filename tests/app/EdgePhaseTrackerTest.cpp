@@ -50,12 +50,14 @@ struct LabelledEdge {
     bool inStep;
 };
 
+// None of them is told as a glitch of the receiver's time.
 template <std::size_t N>
 void ExpectAll(const LabelledEdge (&edges)[N]) {
     EdgePhaseTracker tracker = Settled();
     for (const LabelledEdge& e : edges) {
         const std::int64_t edgeNs = e.second * kSecond + 400 * kMs + e.lateNs;
         EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false) == EdgeVerdict::InStep, e.inStep) << e.what;
+        EXPECT_EQ(tracker.EndedTimeGlitch().seconds, 0) << e.what;
     }
 }
 
@@ -269,8 +271,8 @@ TEST(EdgePhaseTracker, ALabelThatAgreesWithNoRecentOneSetsNothing) {
         {"in step", 1, 1001, true, {}},
         {"a second ahead", 2, 1003, false, {}},
         {"right again", 3, 1003, true, {1, 1}},
-        {"a second behind", 4, 1003, false, {}},
-        {"right again", 5, 1005, true, {-1, 1}},
+        {"the second before again (its time message came late)", 4, 1003, false, {}},
+        {"right again: no glitch told", 5, 1005, true, {}},
         {"a day ahead", 6, 1006 + kDay, false, {}},
         {"right again", 7, 1007, true, {kDay, 1}},
         {"a day ahead after a lost pulse", 9, 1009 + kDay, false, {}},
@@ -284,9 +286,29 @@ TEST(EdgePhaseTracker, ALabelThatAgreesWithNoRecentOneSetsNothing) {
         {"and on", 17, 1017 - 3600, true, {}},
         {"the time before the jump: no longer the one carried", 18, 1018, false, {}},
         {"the new time again", 19, 1019 - 3600, true, {3600, 1}},
+        {"two seconds behind", 20, 1018 - 3600, false, {}},
+        {"right again", 21, 1021 - 3600, true, {-2, 1}},
     };
     EdgePhaseTracker tracker = Settled();
     for (const Step& e : steps) {
+        const std::int64_t edgeNs = e.second * kSecond + 400 * kMs;
+        EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false) == EdgeVerdict::InStep, e.inStep) << e.what;
+        EXPECT_EQ(tracker.EndedTimeGlitch().offSeconds, e.ended.offSeconds) << e.what;
+        EXPECT_EQ(tracker.EndedTimeGlitch().seconds, e.ended.seconds) << e.what;
+    }
+    // The receiver set up anew: the seconds its set-up lets through together tell no glitch until its labels
+    // have agreed for as long as a new time needs.
+    tracker.Reset();
+    const Step afterSetUp[] = {
+        {"set up anew", 22, 1022 - 3600, false, {}},
+        {"a label off while set up", 23, 1027 - 3600, false, {}},
+        {"right again", 24, 1024 - 3600, true, {}},
+        {"right", 25, 1025 - 3600, true, {}},
+        {"right: the labels agreed long enough", 26, 1026 - 3600, true, {}},
+        {"a second ahead", 27, 1028 - 3600, false, {}},
+        {"right again: told", 28, 1028 - 3600, true, {1, 1}},
+    };
+    for (const Step& e : afterSetUp) {
         const std::int64_t edgeNs = e.second * kSecond + 400 * kMs;
         EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false) == EdgeVerdict::InStep, e.inStep) << e.what;
         EXPECT_EQ(tracker.EndedTimeGlitch().offSeconds, e.ended.offSeconds) << e.what;
