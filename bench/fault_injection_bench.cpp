@@ -1656,6 +1656,17 @@ Expectation LinkDelayCreepsCase(Rig& rig, Outcome& extra, std::string& skip,
         return e;
     }
     NoSetsFor(rig, extra, FirstHeldRise(rig, faults, 400), 100, "the steps adding up past the tolerance");
+    // Said moved by the steps added up (two at least), not by the last alone or what the phase held left.
+    const std::string err = rig.ProgramErr();
+    const std::string moved = "keep step with each other ";
+    if (const auto at = err.find(moved); at != std::string::npos) {
+        const long long movedUs = std::atoll(err.c_str() + at + moved.size());
+        extra.notes += "said moved by " + std::to_string(movedUs) + " us; ";
+        if (movedUs < 2 * faults.holdRisesBy.count() - 150) {
+            extra.broken.push_back("said moved by " + std::to_string(movedUs) +
+                                   " us, not by the steps added up");
+        }
+    }
     NewPhaseSaidAs(rig, extra, faults.holdRisesBy.count() * faults.holdRisesSteps);
     return e;
 }
