@@ -415,6 +415,9 @@ public:
     void ReceiverTimeMoved(LONGLONG moveMs, MovedTimeFollowed followed) override {
         m_outageWatch.ReceiverTimeMoved(moveMs, followed);
     }
+    void ReceiverTimeGlitched(LONGLONG offMs, int seconds) override {
+        m_outageWatch.ReceiverTimeGlitched(offMs, seconds);
+    }
     void ClockSetRefused(const CString& why, int tries, bool givingUp) override {
         m_outageWatch.ClockSetRefused(why, tries, givingUp);
     }

@@ -320,16 +320,30 @@ void ClockOutageWatch::ClockSteppedOutside(LONGLONG stepMs) {
 }
 
 void ClockOutageWatch::ReceiverTimeMoved(LONGLONG moveMs, MovedTimeFollowed followed) {
-    const char16_t* outcome =
-        followed == MovedTimeFollowed::Now
-            ? u"its new time lasted from one second to the next, so the clock was set from it"
-        : followed == MovedTimeFollowed::Later
-            ? u"its new time lasted from one second to the next, and the clock is set from it at its next set"
-            : u"the clock is not set from it: more than the largest correction allowed";
+    CString outcome;
+    if (followed == MovedTimeFollowed::BeyondLimit) {
+        outcome = u"the clock is not set from it: more than the largest correction allowed";
+    } else {
+        outcome.Format(followed == MovedTimeFollowed::Now
+                           ? u"its new time lasted %d s, so the clock was set from it"
+                           : u"its new time lasted %d s, and the clock is set from it at its next set",
+                       EdgePhaseTracker::kNewTimeSeconds);
+    }
     CString text;
     text.Format(u"WARNING: the GPS receiver's time on %s jumped %lld ms %s (nothing moved the PC clock) - %s",
                 m_port.GetString(), static_cast<long long>(std::llabs(moveMs)),
-                moveMs < 0 ? u"back" : u"ahead", outcome);
+                moveMs < 0 ? u"back" : u"ahead", outcome.GetString());
+    m_say(text);
+}
+
+void ClockOutageWatch::ReceiverTimeGlitched(LONGLONG offMs, int seconds) {
+    CString text;
+    text.Format(
+        u"WARNING: the GPS receiver's time on %s was %lld ms %s for %d s, then followed on from its "
+        u"seconds before again (nothing moved the PC clock) - the clock was not set from it: a new time "
+        u"is followed only once it has lasted %d s",
+        m_port.GetString(), static_cast<long long>(std::llabs(offMs)), offMs < 0 ? u"behind" : u"ahead",
+        seconds, EdgePhaseTracker::kNewTimeSeconds);
     m_say(text);
 }
 
@@ -438,7 +452,8 @@ bool ClockOutageWatch::RefusalToSay(EdgeVerdict verdict) {
     // A run said with another reason that turns into a lasting one (a scattered link, a moved phase, an
     // oscillator beyond what is followed) is said again: that cause outlasts the run.
     const bool lasting = verdict == EdgeVerdict::Scattered || verdict == EdgeVerdict::Moved ||
-                         verdict == EdgeVerdict::MovedAcrossGap || verdict == EdgeVerdict::RateBeyond;
+                         verdict == EdgeVerdict::MovedAcrossGap || verdict == EdgeVerdict::RateBeyond ||
+                         verdict == EdgeVerdict::RateChanged;
     m_lastingRun = lasting && verdict == m_lastingVerdict ? m_lastingRun + 1 : (lasting ? 1 : 0);
     m_lastingVerdict = verdict;
     const bool becameLasting =
@@ -498,6 +513,14 @@ CString ClockOutageWatch::EdgeRefusalText(EdgeVerdict verdict, std::int64_t devi
             u"the system's clock frequency corrected first (adjtimex)",
             std::llabs(deviationUs), deviationNs > 0 ? u"fast" : u"slow", PpsLineName(m_line),
             static_cast<int>(EdgePhaseTracker::kLargestRate / 1000));
+        break;
+    case EdgeVerdict::RateChanged:
+        text.Format(
+            u"WARNING: the 1PPS edges on %s drift %s the phase they held, as a change of the PC "
+            u"oscillator's rate against the receiver's makes them (its rate now some %lld ppm %s than "
+            u"measured before) - the clock is not set from them until the new rate is measured from them",
+            PpsLineName(m_line), deviationNs > 0 ? u"later and later than" : u"earlier and earlier than",
+            std::llabs(deviationUs), deviationNs > 0 ? u"faster" : u"slower");
         break;
     case EdgeVerdict::LabelDisagrees:
         text = u"WARNING: the receiver's time on " + m_port +

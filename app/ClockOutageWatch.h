@@ -97,6 +97,9 @@ public:
     // The receiver's time was found moved by this much (positive: on) since the set before, the PC clock
     // not: said each time, with whether the clock follows it; no time service is blamed for it.
     void ReceiverTimeMoved(LONGLONG moveMs, MovedTimeFollowed followed);
+    // The receiver's time was off the one its edges carried by this much (positive: ahead) for `seconds`
+    // edges, then back on it: said each time, as no set followed it.
+    void ReceiverTimeGlitched(LONGLONG offMs, int seconds);
     // A set the system refused, tried `tries` times in a row, and whether setting is given up: the first
     // refusal is said, and the giving up with how to turn setting on again; a set that runs after a
     // refusal ends what was said.
@@ -105,9 +108,10 @@ public:
     // An edge judged against the pulse's phase, and how far it lay off it (EdgePhaseTracker): a run of
     // kRefusedEdgesToSay refused edges in a row is said once with its reason, and the first edge in step
     // after it once; a run that turns into a lasting cause (a scattered link, a moved phase, an oscillator
-    // beyond what is followed) is said again. An edge in step that keeps a new phase (a move that lasted:
-    // the pulse or the link's delay moved, which no program can tell apart) is said with the size of the
-    // move. A scattering link's sets that stop for over kScatterGapMs are said, and their return.
+    // whose rate changed, or one beyond what is followed) is said again. An edge in step that keeps a new
+    // phase (a move that lasted: the pulse or the link's delay moved, which no program can tell apart) is
+    // said with the size of the move. A scattering link's sets that stop for over kScatterGapMs are said, and
+    // their return.
     void EdgeJudged(EdgeVerdict verdict, std::int64_t deviationNs);
     static constexpr int kRefusedEdgesToSay = 3;
     // On a link that scatters the pulse, how long the edges may all lie too far after its least delay

@@ -300,6 +300,9 @@ ClockSynchroniser::EdgeJudgement ClockSynchroniser::JudgeEdge(const ClockReading
     const EdgeVerdict verdict =
         m_edgePhase.Judge(edge.monotonicNs, m_decoded.rxTime.GetTime(), edge.stampShared);
     m_host.EdgeJudged(verdict, m_edgePhase.LastDeviationNs());
+    if (const EdgePhaseTracker::TimeGlitch glitch = m_edgePhase.EndedTimeGlitch(); glitch.seconds > 0) {
+        m_host.ReceiverTimeGlitched(glitch.offSeconds * 1000, glitch.seconds);
+    }
     EdgeJudgement judged;
     if (edge.lineLoad >= kOverloadedLinePerMille) {
         judged.match = TickTimeMatch::LineOverloaded;

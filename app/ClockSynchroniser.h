@@ -79,8 +79,10 @@ public:
     virtual void TickTimeMatched(TickTimeMatch) {}
     virtual void ClockSteppedOutside(LONGLONG /*stepMs*/) {}
     // The receiver's time moved since the set before (positive: on), the PC clock not, and whether the
-    // clock follows it.
+    // clock follows it; or it was off the time its edges carried (positive: ahead) for `seconds` edges, then
+    // back on it, too short a while to be followed (EdgePhaseTracker::kNewTimeSeconds).
     virtual void ReceiverTimeMoved(LONGLONG /*moveMs*/, MovedTimeFollowed /*followed*/) {}
+    virtual void ReceiverTimeGlitched(LONGLONG /*offMs*/, int /*seconds*/) {}
     virtual void ClockSetRefused(const CString& /*why*/, int /*tries*/, bool /*givingUp*/) {}
     virtual void ClockSetRan() {}
     // Each edge judged against the pulse's phase, and how far it lay off (EdgePhaseTracker); a set refused

@@ -33,23 +33,79 @@ std::int64_t EdgePhaseTracker::SecondsBetween(const Edge& before, std::int64_t e
     return rxUnixSeconds - before.rxUnixSeconds;
 }
 
-bool EdgePhaseTracker::LabelAgrees(std::int64_t edgeNs, std::int64_t rxUnixSeconds) const {
+bool EdgePhaseTracker::LabelCarried(const Edge& before, std::int64_t edgeNs, std::int64_t& label) {
+    const std::int64_t span = edgeNs - before.ns;
+    const std::int64_t whole = NearestSeconds(span);
+    const std::int64_t rest = span - whole * kSecondNs;
+    label = before.rxUnixSeconds + whole;
+    return InWindow(before, edgeNs) && whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs;
+}
+
+EdgePhaseTracker::LabelCheck EdgePhaseTracker::CheckLabel(std::int64_t edgeNs,
+                                                          std::int64_t rxUnixSeconds) const {
+    LabelCheck check;
     if (m_edges.empty()) {
-        return true; // nothing to disagree with
+        check.agrees = true; // nothing to disagree with
+        return check;
     }
-    return std::any_of(m_edges.begin(), m_edges.end(), [&](const Edge& e) {
-        if (!InWindow(e, edgeNs)) {
-            return false;
+    // The time the recent edges carried, moved on with the stamps.
+    bool carried = false;
+    for (const Edge& e : m_edges) {
+        std::int64_t label = 0;
+        if (e.labelAgreed && LabelCarried(e, edgeNs, label)) {
+            carried = true;
+            check.offSeconds = rxUnixSeconds - label;
+            if (label == rxUnixSeconds) {
+                check.agrees = true;
+                check.offSeconds = 0;
+                return check;
+            }
         }
-        if (!e.labelAgreed && &e != &m_edges.back()) {
-            return false;
+    }
+    // Edges in a row right before this one that carried its time, not the one carried before them.
+    int run = 0;
+    for (auto e = m_edges.rbegin(); e != m_edges.rend(); ++e) {
+        std::int64_t label = 0;
+        if (e->labelAgreed || !LabelCarried(*e, edgeNs, label) || label != rxUnixSeconds) {
+            break;
         }
-        const std::int64_t span = edgeNs - e.ns;
-        const std::int64_t whole = NearestSeconds(span);
-        const std::int64_t rest = span - whole * kSecondNs;
-        return whole >= 1 && rest >= -kPlainlyWholeNs && rest <= kPlainlyWholeNs &&
-               rxUnixSeconds - e.rxUnixSeconds == whole;
-    });
+        ++run;
+    }
+    // With no time carried in the window (the first edges after a silence), the edge before gives it.
+    check.agrees = carried ? run + 1 >= kNewTimeSeconds : run >= 1;
+    check.newTime = carried && check.agrees;
+    return check;
+}
+
+void EdgePhaseTracker::TakeLabel(const LabelCheck& check, std::int64_t edgeNs, std::int64_t rxUnixSeconds) {
+    // A new time that lasted is the one carried from now on: the edges of the time before it no longer
+    // agree with the labels after it.
+    if (check.newTime) {
+        for (Edge& e : m_edges) {
+            std::int64_t label = 0;
+            e.labelAgreed = LabelCarried(e, edgeNs, label) && label == rxUnixSeconds;
+        }
+    }
+    // A time that did not last is told once the edges carry the time before it again: a glitch of the
+    // receiver's, from a time carried for some seconds before (not the labels of a receiver being set up).
+    // A label behind by no more than the seconds since the edge before is none: the second foretold before a
+    // silence, or the last one again (its time message came late).
+    m_endedGlitch = {};
+    std::int64_t label = 0;
+    const bool foretold = check.offSeconds < 0 && !m_edges.empty() &&
+                          LabelCarried(m_edges.back(), edgeNs, label) &&
+                          -check.offSeconds <= label - m_edges.back().rxUnixSeconds;
+    if (!check.agrees && check.offSeconds != 0 && !foretold) {
+        const bool same = m_glitch.seconds > 0 && m_glitch.offSeconds == check.offSeconds;
+        m_glitch = {check.offSeconds, same ? m_glitch.seconds + 1 : 1};
+    } else if (check.agrees && !check.newTime && m_glitch.seconds > 0 && m_labelsSettled) {
+        m_endedGlitch = m_glitch;
+        m_glitch = {};
+    } else {
+        m_glitch = {};
+    }
+    m_labelsAgreedRun = check.agrees ? m_labelsAgreedRun + 1 : 0;
+    m_labelsSettled = m_labelsSettled || m_labelsAgreedRun >= kNewTimeSeconds;
 }
 
 std::int64_t EdgePhaseTracker::Span(std::int64_t seconds) const {
@@ -143,11 +199,19 @@ EdgePhaseTracker::Floor EdgePhaseTracker::FloorOfBoundWindow(std::int64_t edgeNs
 }
 
 bool EdgePhaseTracker::SpacingChanged(std::int64_t reading) {
+    // On a link that scatters the pulse the readings wander by tens of ppm: only a change beyond that is one.
+    const std::int64_t threshold = m_link == Link::Scattered ? kDriftNsPerSecond : kRateChangedNsPerSecond;
     const std::int64_t off = reading - m_rateNs;
-    if (off <= kDriftNsPerSecond && off >= -kDriftNsPerSecond) {
+    const bool within = off <= threshold && off >= -threshold;
+    const bool sameWay = !m_offReadings.empty() && (m_offReadings.back() > m_rateNs) == (off > 0);
+    if (within || !sameWay) {
         m_offReadings.clear();
+        m_offReadingsRun = 0;
+    }
+    if (within) {
         return false;
     }
+    ++m_offReadingsRun;
     m_offReadings.push_back(reading);
     if (m_offReadings.size() > kSpacingChangedReadings) {
         m_offReadings.pop_front();
@@ -157,11 +221,15 @@ bool EdgePhaseTracker::SpacingChanged(std::int64_t reading) {
 }
 
 void EdgePhaseTracker::RestartSpacing(std::int64_t edgeNs) {
-    // The readings that showed the change are the spacing now. Every stamp before the window was carried by
-    // the old one, and so was the phase held: what the window's stamps give is the phase from here on.
-    m_rateSamples.assign(m_offReadings.begin(), m_offReadings.end() - 1);
+    // The last readings that showed the change are the spacing now (a rate still changing, as an
+    // oscillator warming up, has moved on from the first of them). Every stamp before the window was carried
+    // by the old one, and so was the phase held: what the window's stamps give is the phase from here on.
+    m_rateSamples.assign(m_offReadings.end() - static_cast<std::ptrdiff_t>(kRateSamplesToUse),
+                         m_offReadings.end() - 1);
+    m_changedRateSamples = true;
     AddRateSample(m_offReadings.back());
     m_offReadings.clear();
+    m_offReadingsRun = 0;
     while (!m_edges.empty() && !InWindow(m_edges.front(), edgeNs)) {
         m_edges.pop_front();
     }
@@ -174,6 +242,34 @@ void EdgePhaseTracker::RestartSpacing(std::int64_t edgeNs) {
     m_lateRun = 0;
 }
 
+bool EdgePhaseTracker::OffReadingsAgree() const {
+    // A changed rate reads alike window after window; a late stamp tilts the readings of its windows each
+    // its own way, and a step of the edges by less the further it lies in them.
+    const std::size_t count = std::min<std::size_t>(m_offReadings.size(), kWindowSeconds + 1);
+    if (count == 0) {
+        return false;
+    }
+    const auto [least, most] =
+        std::minmax_element(m_offReadings.end() - static_cast<std::ptrdiff_t>(count), m_offReadings.end());
+    return *most - *least <= 2 * kDriftNsPerSecond;
+}
+
+std::int64_t EdgePhaseTracker::RateChange(std::int64_t deviationNs) const {
+    // The readings off the spacing one way, for longer than a step of the edges tilts them (the windows it
+    // lies in), or since before the edges fell out of step: the edges drift, as a change of the oscillator's
+    // rate makes them, the way they lie off the phase.
+    const bool lasting = m_offReadingsRun > static_cast<int>(kWindowSeconds) ||
+                         (m_offReadingsRun >= kRateChangeReadings && m_offReadingsRun > m_offPhaseRun + 2);
+    if (!lasting || !OffReadingsAgree() || deviationNs == 0) {
+        return 0;
+    }
+    std::vector<std::int64_t> sorted(m_offReadings.begin(), m_offReadings.end());
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    const std::int64_t change = *middle - m_rateNs;
+    return (change > 0) == (deviationNs > 0) ? change : 0;
+}
+
 void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
     m_rateSamples.push_back(perSecond);
     if (m_rateSamples.size() > kRateSamplesKept) {
@@ -181,7 +277,13 @@ void EdgePhaseTracker::AddRateSample(std::int64_t perSecond) {
     }
     if (SpacingMeasured()) {
         // The median: a stamp late now and then moves two intervals, each either way, and the median none.
-        std::vector<std::int64_t> sorted(m_rateSamples.begin(), m_rateSamples.end());
+        // Measured anew after a change of the rate, of the last few only until the samples are all after
+        // it: a rate that went on changing a while (an oscillator warming up) left the first far behind.
+        const std::size_t count =
+            m_changedRateSamples ? std::min(m_rateSamples.size(), kRateSamplesSettled) : m_rateSamples.size();
+        m_changedRateSamples = m_changedRateSamples && m_rateSamples.size() < kRateSamplesKept;
+        std::vector<std::int64_t> sorted(m_rateSamples.end() - static_cast<std::ptrdiff_t>(count),
+                                         m_rateSamples.end());
         const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
         std::nth_element(sorted.begin(), middle, sorted.end());
         m_rateNs = *middle;
@@ -323,13 +425,15 @@ void EdgePhaseTracker::HoldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs)
     const bool keepLineSpacing = !m_lineKnown && m_lastSteadyByLine && m_lastSteadyNs != 0;
     m_lastSteadyNs = edgeNs;
     m_lastSteadyPhaseNs = phaseStampNs;
+    m_heldGapNs = 0;
+    m_stepKept = false;
     if (!keepLineSpacing) {
         m_lastSteadyRateNs = m_lineKnown ? m_lineRateNs : m_rateNs;
         m_lastSteadyByLine = m_lineKnown;
     }
 }
 
-EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs) {
+EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs, bool byLine) {
     // How far the phase (the bound's window's earliest stamp, steadier than any one edge's) moved since the
     // last edge in step with it: late edges were refused until the ones they were late against left the
     // bound's window, an early one was confirmed, or the edges came back after a gap.
@@ -341,22 +445,19 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
     } else if (!step.carried) {
         // the first edge in step: nothing to compare with
     } else if (const bool wasMoved = m_moved; TrackMove(step) || wasMoved) {
-        takeReference = !m_moved; // back on the phase held, or moved from it
-    } else {
-        // In step with the phase held: it follows an earlier phase at once (the stamps can only be late),
-        // a later one by the spacing's error at most (kPhaseFollowedNsPerSecond, or kLineSpacingErrorNs where
-        // the line under the stamps gave it): not one that steps away as the stamps of the phase held leave
-        // the bound's window one by one (a move on a loaded machine, whose stamps before it lay spread above
-        // their earliest), nor a scattering link's earliest that rose as its luckiest stamp left the window.
-        const std::int64_t perSecond = m_lastSteadyByLine ? kLineSpacingErrorNs : kPhaseFollowedNsPerSecond;
-        const std::int64_t followed =
-            HeldSpacingSettled() ? std::min(step.moveNs, NearestSeconds(edgeNs - m_lastSteadyNs) * perSecond)
-                                 : step.moveNs;
-        if (step.moveNs > followed) {
-            takeReference = false;
+        // Back on the phase held, or moved from it: while moved, the phase held goes on with the moved
+        // edges' phase, the move between them kept, so that the move is measured from the phase held before
+        // it however long it lasts, not from a phase carried across minutes by a spacing a few ppm off.
+        takeReference = !m_moved;
+        if (m_moved && wasMoved) {
+            KeepHeldPhase(edgeNs, step, true, !byLine);
+        } else if (m_moved) {
             m_lastSteadyNs = edgeNs;
-            m_lastSteadyPhaseNs = step.heldNs + followed;
+            m_lastSteadyPhaseNs = step.heldNs;
+            m_heldGapNs = step.moveNs;
         }
+    } else {
+        takeReference = !KeepHeldPhase(edgeNs, step, false, !byLine);
     }
     m_silentSinceSteady = false;
     if (takeReference) {
@@ -380,6 +481,46 @@ EdgeVerdict EdgePhaseTracker::FollowHeldPhase(std::int64_t edgeNs, std::int64_t 
     m_movedNs = 0;
     m_offHeldSinceNs = 0;
     return EdgeVerdict::InStep;
+}
+
+bool EdgePhaseTracker::KeepHeldPhase(std::int64_t edgeNs, const PhaseStep& step, bool moved, bool stepsSeen) {
+    // In step with the phase held, it follows an earlier phase at once (the stamps can only be late), and a
+    // later one by the spacing's error at most (kPhaseFollowedNsPerSecond, or kLineSpacingErrorNs where the
+    // line under the stamps gave it): the window's earliest stamp rises and falls by tens of microseconds as
+    // stamps come and go, and a spacing a little off moves it that slowly. A step of the edges is another
+    // thing: what the window's phase stepped by (more than kKeptGapNs at once, or as the stamps before it
+    // left the bound's window one by one) stays between it and the phase held, which from then on goes on
+    // with the edges' earliest less that step. The next step is so measured from the phase confirmed before
+    // them both: steps each under the tolerance that add up past it are a move. While moved, the move is
+    // kept so, and the phase held goes on with the moved edges: the move is measured from the phase held
+    // before it however long it lasts, not from a phase carried across minutes by a spacing a few ppm off.
+    if (!moved && (step.moveNs <= 0 || !HeldSpacingSettled())) {
+        return false; // an earlier phase, or one that no settled spacing tells from the phase held
+    }
+    const std::int64_t perSecond = m_lastSteadyByLine ? kLineSpacingErrorNs : kPhaseFollowedNsPerSecond;
+    const std::int64_t limit = NearestSeconds(edgeNs - m_lastSteadyNs) * perSecond;
+    // How far the window's phase lies from the phase held and the step kept between them.
+    const std::int64_t off = step.moveNs - m_heldGapNs;
+    std::int64_t followed = std::min(step.moveNs, limit); // no step kept: the window's phase is followed
+    if (moved || m_stepKept) {
+        // Another step of the edges changes what lies between them and the phase held; else the phase held
+        // goes on with their earliest. While moved, their drift is followed up to what a changed rate would
+        // make it: a spacing that lags an oscillator warming up by some ppm over the two minutes of a move
+        // would carry the phase held away from the pulse.
+        const std::int64_t upTo =
+            moved ? NearestSeconds(edgeNs - m_lastSteadyNs) * kRateChangedNsPerSecond : limit;
+        const bool stepped = stepsSeen && (off > kKeptGapNs + upTo || off < -kKeptGapNs - upTo);
+        followed = stepped ? 0 : std::min(off, upTo);
+    }
+    const std::int64_t gap = step.moveNs - followed;
+    if (!moved && gap <= 0) {
+        return false;
+    }
+    m_stepKept = m_stepKept || (stepsSeen && gap > kKeptGapNs);
+    m_lastSteadyNs = edgeNs;
+    m_lastSteadyPhaseNs = step.heldNs + followed;
+    m_heldGapNs = gap;
+    return true;
 }
 
 EdgeVerdict EdgePhaseTracker::WatchHeldPhaseWhileScattered(std::int64_t edgeNs, const LeastDelayLine::Fit& line,
@@ -410,7 +551,12 @@ EdgeVerdict EdgePhaseTracker::WatchHeldPhaseWhileScattered(std::int64_t edgeNs, 
         return verdict;
     }
     if (!TrackMove(step) && line.known) {
-        HoldPhase(edgeNs, phaseNs);
+        // The line's phase, refitted at each edge, rises and falls by a few hundred microseconds on a link
+        // that scatters the pulse by milliseconds: it is the phase held, but for a step of the edges seen
+        // before, which stays.
+        if (!m_stepKept || !KeepHeldPhase(edgeNs, step, false, false)) {
+            HoldPhase(edgeNs, phaseNs);
+        }
         m_offHeldSinceNs = 0; // the next edge off the phase held starts a move's time
         return verdict;
     }
@@ -423,13 +569,17 @@ EdgeVerdict EdgePhaseTracker::WatchHeldPhaseWhileScattered(std::int64_t edgeNs, 
 
 bool EdgePhaseTracker::FellBack(const PhaseStep& step) const {
     // A later move of milliseconds that falls at one edge by most of its size: the pulse is back, though the
-    // phase held, carried across the move by a spacing a loaded machine puts some ppm off, may have drifted
-    // beyond the tolerance from it (0.4 ms in 40 s at 10 ppm). Stamps are never early, so no load makes such
-    // a fall; a phase held drifting toward a lasting move does not fall at once.
+    // phase held, gone on with the moved edges' earliest stamps (or carried across a gap by a spacing a
+    // loaded machine puts some ppm off), may have drifted beyond the tolerance from it over the move (0.4 ms
+    // in 40 s at 10 ppm). Stamps are never early, so no load makes such a fall; a phase held drifting toward
+    // a lasting move does not fall at once.
     if (m_movedLeastNs < 2 * kToleranceNs) {
         return false;
     }
-    const std::int64_t drifted = kToleranceNs + step.seconds * kPhaseFollowedNsPerSecond;
+    const std::int64_t movedSeconds =
+        m_offHeldSinceNs != 0 ? NearestSeconds(m_lastJudgedNs - m_offHeldSinceNs) : step.seconds;
+    const std::int64_t drifted =
+        kToleranceNs + std::max(step.seconds, movedSeconds) * kPhaseFollowedNsPerSecond;
     return m_movedLastNs - step.moveNs >= m_movedLeastNs / 4 * 3 &&
            std::abs(step.moveNs) <= std::min(m_movedLeastNs / 4, drifted);
 }
@@ -455,6 +605,7 @@ bool EdgePhaseTracker::TrackMove(const PhaseStep& step) {
     if (beyond) {
         m_moved = true;
         m_movedNs = step.moveNs;
+        m_heldGapNs = step.moveNs;
         m_movedLeastNs = step.moveNs;
         m_movedLastNs = step.moveNs;
         m_movedAcrossGap = step.acrossGap && m_silentSinceSteady;
@@ -503,7 +654,7 @@ EdgePhaseTracker::RateTaken EdgePhaseTracker::TakeRateReading(std::int64_t edgeN
     } else if (reading != RateReading::None) {
         m_rateBeyondRun = 0;
     }
-    if (taken.measured && SpacingSettled() && SpacingChanged(taken.perSecondNs)) {
+    if (taken.measured && SpacingMeasured() && SpacingChanged(taken.perSecondNs)) {
         RestartSpacing(edgeNs);
         taken.measured = false; // taken
     }
@@ -627,7 +778,8 @@ EdgePhaseTracker::EdgeFacts EdgePhaseTracker::Observe(std::int64_t edgeNs, std::
     f.scatters = m_link == Link::Scattered || (f.link.floor.Scatters() && f.link.pairsScatter);
     f.nearLeastDelay = f.line.known && f.line.aboveNs <= kNearEarliestNs;
     f.late = f.carried.latestNs != kNoPhase && edgeNs > f.carried.latestNs + kToleranceNs;
-    f.labelAgrees = LabelAgrees(edgeNs, rxUnixSeconds);
+    f.label = CheckLabel(edgeNs, rxUnixSeconds);
+    f.labelAgrees = f.label.agrees;
     f.early = f.carried.HasPhase() ? edgeNs < f.carried.phaseNs - f.carried.phaseDriftNs - kToleranceNs
                                    : !stampShared;
     f.afterReset = std::exchange(m_resetPending, false);
@@ -717,7 +869,8 @@ EdgeVerdict EdgePhaseTracker::AgainstHeldPhase(EdgeVerdict verdict, const EdgeFa
     // The edge itself against the phase held, before that follows the window's.
     const std::int64_t edgeAfterHeldNs = EdgeAfterHeldPhase(f.edgeNs);
     // The least delay of a scattering link is steadier than the window's phase, its luckiest stamp.
-    verdict = FollowHeldPhase(f.edgeNs, f.scatters ? f.edgeNs - f.line.aboveNs : f.carried.boundPhaseStampNs);
+    verdict = f.scatters ? FollowHeldPhase(f.edgeNs, f.edgeNs - f.line.aboveNs, true)
+                         : FollowHeldPhase(f.edgeNs, f.carried.boundPhaseStampNs, false);
     if (verdict == EdgeVerdict::InStep && m_deviationNs == 0 && edgeAfterHeldNs > 0) {
         m_deviationNs = edgeAfterHeldNs;
         return EdgeVerdict::Late;
@@ -744,6 +897,53 @@ std::int64_t EdgePhaseTracker::EdgeAfterHeldPhase(std::int64_t edgeNs) const {
     return late > kToleranceNs + drift ? late : 0;
 }
 
+std::int64_t EdgePhaseTracker::MovedDrift() const {
+    // Moved edges keep step with each other at their new phase. Measures of the move that go one way at a
+    // rate's pace are no new phase: the edges drift, as a sudden change of the oscillator's rate makes them
+    // before its readings can show it. (An edge early against the window's phase waits for the next to
+    // confirm it, so two measures in a row may be alike.)
+    if (m_movedTrail.size() < kMovedTrailMeasures) {
+        return 0;
+    }
+    const std::int64_t span = m_movedTrail.back().moveNs - m_movedTrail.front().moveNs;
+    int paced = 0;
+    for (std::size_t i = 1; i < m_movedTrail.size(); ++i) {
+        const std::int64_t went = m_movedTrail[i].moveNs - m_movedTrail[i - 1].moveNs;
+        const std::int64_t seconds = NearestSeconds(m_movedTrail[i].edgeNs - m_movedTrail[i - 1].edgeNs);
+        if (went != 0 && (went > 0) != (span > 0)) {
+            return 0;
+        }
+        paced += std::abs(went) >= std::max<std::int64_t>(seconds, 1) * kRateChangedNsPerSecond ? 1 : 0;
+    }
+    const std::int64_t seconds = NearestSeconds(m_movedTrail.back().edgeNs - m_movedTrail.front().edgeNs);
+    return paced >= 2 && std::abs(span) > kToleranceNs && seconds > 0 ? span / seconds : 0;
+}
+
+EdgeVerdict EdgePhaseTracker::AsRateChange(EdgeVerdict verdict) {
+    const bool offPhase = verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early ||
+                          verdict == EdgeVerdict::Moved || verdict == EdgeVerdict::MovedAcrossGap;
+    const bool moved = verdict == EdgeVerdict::Moved || verdict == EdgeVerdict::MovedAcrossGap;
+    // The measures of a move, the late or early edges between them (a loaded machine's) left out.
+    if (moved) {
+        m_movedTrail.push_back({m_lastJudgedNs, m_deviationNs});
+        if (m_movedTrail.size() > kMovedTrailMeasures) {
+            m_movedTrail.pop_front();
+        }
+    } else if (!offPhase) {
+        m_movedTrail.clear();
+    }
+    std::int64_t change = offPhase ? RateChange(m_deviationNs) : 0;
+    change = change == 0 && moved ? MovedDrift() : change;
+    if (change != 0) {
+        m_deviationNs = change;
+        verdict = EdgeVerdict::RateChanged;
+    }
+    m_offPhaseRun = offPhase || verdict == EdgeVerdict::RateChanged ? m_offPhaseRun + 1
+                    : verdict == EdgeVerdict::InStep                ? 0
+                                                                    : m_offPhaseRun;
+    return verdict;
+}
+
 void EdgePhaseTracker::Record(const EdgeFacts& f, std::int64_t rxUnixSeconds, EdgeVerdict verdict,
                               const RateTaken& rate) {
     // A late edge's interval measures its lateness, not the oscillator, unless the spacing is not measured
@@ -754,6 +954,7 @@ void EdgePhaseTracker::Record(const EdgeFacts& f, std::int64_t rxUnixSeconds, Ed
         (verdict != EdgeVerdict::Late || !f.spacingMeasured || m_lateRun >= kLateRunMeasured)) {
         AddRateSample(rate.perSecondNs);
     }
+    TakeLabel(f.label, f.edgeNs, rxUnixSeconds);
     m_edges.push_back({f.edgeNs, rxUnixSeconds, verdict == EdgeVerdict::InStep || !f.stampShared,
                        f.labelAgrees, f.early, !f.stampShared, verdict == EdgeVerdict::Late});
     if (!f.stampShared) {
@@ -769,7 +970,7 @@ EdgeVerdict EdgePhaseTracker::Judge(std::int64_t edgeNs, std::int64_t rxUnixSeco
     const EdgeFacts facts = Observe(edgeNs, rxUnixSeconds, stampShared, spacingMeasured);
     const Refusal refusal = FirstRefusal(facts);
     m_deviationNs = refusal.deviationNs;
-    const EdgeVerdict verdict = AgainstHeldPhase(WhileMeasuring(refusal.verdict, facts), facts);
+    const EdgeVerdict verdict = AsRateChange(AgainstHeldPhase(WhileMeasuring(refusal.verdict, facts), facts));
     Record(facts, rxUnixSeconds, verdict, rate);
     return verdict;
 }

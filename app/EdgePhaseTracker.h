@@ -74,6 +74,11 @@ enum class EdgeVerdict {
     // The pulses' spacing lies beyond the largest rate followed; the deviation is the spacing measured, in
     // nanoseconds per second.
     RateBeyond,
+    // Off the phase held (late, early or moved) as a change of the PC oscillator's rate makes them: the
+    // spacing's readings have lain off it the same way since before the edges fell out of step, or for
+    // longer than a step of theirs tilts them. Refused until the new rate is measured; the deviation is the
+    // change, in nanoseconds per second (positive: faster).
+    RateChanged,
 };
 
 class EdgePhaseTracker {
@@ -85,7 +90,10 @@ public:
     // give the phase for the bound's window (a reopen does not move the receiver's pulse, and pulses passed
     // on late right after it must not become the phase). The pulses' spacing stays too: it is the PC
     // oscillator's against the receiver's.
-    void Reset() { m_resetPending = true; }
+    void Reset() {
+        m_resetPending = true;
+        m_labelsSettled = false;
+    }
     // Another line's edges: nothing of the edges before is known of them.
     void Forget() {
         m_edges.clear();
@@ -98,9 +106,23 @@ public:
         m_link = Link::Unknown;
         m_line.Clear();
         m_lineKnown = false;
+        m_glitch = {};
+        m_labelsSettled = false;
     }
     // The user's word: a phase the edges moved to is taken at their next edge in step with each other.
     void TakeMovedPhase() { m_takeMovedPhase = true; }
+
+    // The receiver's time off the one its edges carried (offSeconds, positive: ahead) for `seconds` edges in
+    // a row, each a second after the one before, then back on it: a glitch that did not last long enough to
+    // be followed. Set for the edge that came back on it, else empty.
+    struct TimeGlitch {
+        std::int64_t offSeconds = 0;
+        int seconds = 0;
+    };
+    TimeGlitch EndedTimeGlitch() const { return m_endedGlitch; }
+    // Edges in a row that must carry a new time of the receiver's (a whole-second jump) before it is
+    // followed: a glitch of a second or two sets nothing.
+    static constexpr int kNewTimeSeconds = 3;
 
     // The pulses' spacing on the monotonic clock less a second, in nanoseconds (positive: the PC's
     // oscillator runs fast); 0 until a few intervals were measured.
@@ -169,10 +191,21 @@ public:
     // How fast the phase held follows a later phase of edges in step (a spacing a little off): a phase that
     // steps away faster is measured from where it held.
     static constexpr std::int64_t kPhaseFollowedNsPerSecond = 10'000;
+    // A later phase of edges in step further than this from the phase held is a step of theirs, which the
+    // phase held does not follow: closer, it is the window's earliest stamp rising and falling as stamps come
+    // and go (a loaded machine's, or carried across seconds by a spacing a little off).
+    static constexpr std::int64_t kKeptGapNs = kToleranceNs * 3 / 8;
     // Readings in a row off the settled spacing, and agreeing with each other, that show the PC oscillator's
     // rate changed: more than a window's worth, as a change of the link's delay tilts the readings of the
     // windows it lies in alike, and no more once it has left them; a late stamp moves one reading or two.
     static constexpr std::size_t kSpacingChangedReadings = kWindowSeconds + 4;
+    // How far off the spacing those readings lie: twice the drift the phase held follows, beyond which the
+    // edges run away from it within seconds.
+    static constexpr std::int64_t kRateChangedNsPerSecond = 2 * kPhaseFollowedNsPerSecond;
+    // Readings off it the same way, since before the edges fell out of step, that show them drifting with a
+    // changed rate: more than a step of the edges tilts (those of the windows it lies in, but the window's
+    // first and last few).
+    static constexpr int kRateChangeReadings = static_cast<int>(kWindowSeconds) - 1;
     // Rate readings in a row beyond the largest rate before an edge is refused for it.
     static constexpr int kRateBeyondReadings = 3;
     // Stamps of their own a reading beyond the largest rate needs: a machine that reads its port later and
@@ -204,14 +237,27 @@ private:
     // Whole pulses from `before` to this edge: by the stamps when they are plainly so many seconds apart,
     // else by the receiver's labels.
     static std::int64_t SecondsBetween(const Edge& before, std::int64_t edgeNs, std::int64_t rxUnixSeconds);
-    // Whether the label moved on with the stamps, as many seconds as they lie apart, from the last edge's
-    // label or from a recent one that agreed with those before it. A label that agrees with none is no
-    // second to set the clock to: a time message with a wrong second or date between right ones (a
-    // glitch), the second the receiver's last message foretold before it fell silent (a receiver that
-    // reset, a cable pulled and put back), or the first of a jump of the receiver's time, which the edge
-    // after it, agreeing with it, sets. Lost pulses alone leave the labels agreeing, as the time messages of
-    // their seconds still came.
-    bool LabelAgrees(std::int64_t edgeNs, std::int64_t rxUnixSeconds) const;
+    // The label an edge's receiver second would carry at edgeNs, had it moved on with the stamps; false when
+    // the two lie out of the window or not plainly whole seconds apart.
+    static bool LabelCarried(const Edge& before, std::int64_t edgeNs, std::int64_t& label);
+    // Whether the label moved on with the stamps, as many seconds as they lie apart, from a recent edge's
+    // that carried the receiver's time (with none such in the window, from the last edge's). A label that
+    // agrees with none is no second to set the clock to: a time message with a wrong second or date between
+    // right ones (a glitch, of one second or a few), the second the receiver's last message foretold before
+    // it fell silent (a receiver that reset, a cable pulled and put back), or the first seconds of a jump of
+    // the receiver's time, which is believed, and followed, once kNewTimeSeconds edges in a row carried it.
+    // Lost pulses alone leave the labels agreeing, as the time messages of their seconds still came.
+    struct LabelCheck {
+        bool agrees = false;
+        // The edges before carried another time, and this one and those right before it a new one long
+        // enough to be followed.
+        bool newTime = false;
+        // How far the label lies from the time the recent edges carried, in seconds (0: agrees, or none).
+        std::int64_t offSeconds = 0;
+    };
+    LabelCheck CheckLabel(std::int64_t edgeNs, std::int64_t rxUnixSeconds) const;
+    // The label judged is part of the time carried from now on (a new time taken), or of a glitch.
+    void TakeLabel(const LabelCheck& check, std::int64_t edgeNs, std::int64_t rxUnixSeconds);
     // The pairs of edges in a row with stamps of their own in the window, this one the last, and how many
     // of them keep no step with each other. Most of them out of step: the phase is then no earliest stamp of
     // a steady pulse but the luckiest of a scattered one.
@@ -257,13 +303,21 @@ private:
     // row each off the spacing by more than its error, and within twice that of each other (a jittering
     // link's stamps spread the readings that much).
     bool SpacingChanged(std::int64_t reading);
+    // The change of the oscillator's rate the recent readings show, when edges off the phase held
+    // (`deviationNs` its way) drift as it makes them; else 0.
+    std::int64_t RateChange(std::int64_t deviationNs) const;
+    // The last of those readings agree with each other, as a changed rate makes them.
+    bool OffReadingsAgree() const;
+    // How fast the last measures of a move went one way, when they did at a rate's pace (the edges drift,
+    // keeping no new phase), in nanoseconds per second; else 0.
+    std::int64_t MovedDrift() const;
     // The spacing measured anew from those readings; the phase held and the stamps carried by the old one
     // are let go.
     void RestartSpacing(std::int64_t edgeNs);
     // An edge in step with the window's phase: in step with the phase held, or moved from it (the phase
     // taken anew once the move has lasted kNewPhaseSeconds, or on the user's word). The phase is the one the
     // stamp phaseStampNs gives (the bound's window's earliest, or this edge's least delay).
-    EdgeVerdict FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs);
+    EdgeVerdict FollowHeldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs, bool byLine);
     // How far the phase lies from the one of the last edge in step with it, both carried to this edge
     // (`carried` false: not carried, the gap too long for the spacing), and how far it may without being a
     // move: the tolerance and the spacing's error over the seconds between. `acrossGap`: those lie over
@@ -288,6 +342,12 @@ private:
                                              const Floor& floor, bool spacingMeasured, EdgeVerdict verdict);
     // The phase the stamp gives is the one held from this edge on, with the spacing it is carried by.
     void HoldPhase(std::int64_t edgeNs, std::int64_t phaseStampNs);
+    // The phase held goes on with the window's phase by no more than the spacing's error allows since the
+    // last edge; a step of the window's phase (`stepsSeen`: the phase is the bound window's earliest stamp,
+    // not the line under a scattering link's stamps, which rises and falls by hundreds of microseconds as it
+    // is refitted) stays between the two, and so does the move while `moved`. False when that leaves nothing
+    // between them: the window's phase is then held.
+    bool KeepHeldPhase(std::int64_t edgeNs, const PhaseStep& step, bool moved, bool stepsSeen);
     // The judging of one edge, step by step: what the edges before it are forgotten or keep (StartEdge);
     // the spacing it measures with them (TakeRateReading), kept for the end; what the recent stamps say of
     // it (Observe); the first check it fails, in the order they are tried (FirstRefusal); a refusal while
@@ -328,6 +388,7 @@ private:
         bool scatters = false;
         bool nearLeastDelay = false;
         // Later than a recent stamp allows; its label agreed; well before the phase; the first after a reset.
+        LabelCheck label;
         bool late = false;
         bool labelAgrees = false;
         bool early = false;
@@ -352,6 +413,9 @@ private:
     Refusal FirstRefusal(const EdgeFacts& f) const;
     EdgeVerdict WhileMeasuring(EdgeVerdict verdict, const EdgeFacts& f);
     EdgeVerdict AgainstHeldPhase(EdgeVerdict verdict, const EdgeFacts& f);
+    // An edge refused off the phase held while the readings show the oscillator's rate changed its way: said
+    // as such (RateChanged), not as late or moved.
+    EdgeVerdict AsRateChange(EdgeVerdict verdict);
     // How far an edge in step with the window's phase lies after the phase held, when by more than the
     // tolerance and the drift allowed for (0: not so): it is refused as late.
     std::int64_t EdgeAfterHeldPhase(std::int64_t edgeNs) const;
@@ -371,8 +435,13 @@ private:
     bool m_lineKnown = false;
     std::int64_t m_lineRateNs = 0;
     std::deque<std::int64_t> m_rateSamples;
+    // The spacing was measured anew after a change of the rate, and its samples do not yet fill the median.
+    bool m_changedRateSamples = false;
     // The last readings in a row off the spacing by more than its error.
     std::deque<std::int64_t> m_offReadings;
+    // Readings in a row off the spacing one way; edges in a row refused off the phase (late, early, moved).
+    int m_offReadingsRun = 0;
+    int m_offPhaseRun = 0;
     std::int64_t m_rateNs = 0;
     std::int64_t m_deviationNs = 0;
     // The first edge judged since the last one in step with the phase held, or since a gap over
@@ -386,11 +455,24 @@ private:
     std::int64_t m_lastSteadyPhaseNs = 0;
     std::int64_t m_lastSteadyRateNs = 0;
     bool m_lastSteadyByLine = false;
+    // How far the window's phase lay from the phase held at the last edge (positive: later): a step of the
+    // edges, which the phase held does not follow, or the move while moved.
+    std::int64_t m_heldGapNs = 0;
+    // That gap is a step of the edges, kept: not the window's earliest stamp that rose, which the phase held
+    // follows.
+    bool m_stepKept = false;
     bool m_moved = false;
     std::int64_t m_movedNs = 0;
     // The earliest the moved phase was measured at.
     std::int64_t m_movedLeastNs = 0;
     std::int64_t m_movedLastNs = 0; // the move's last measure
+    // The last measures of a move, with the edges they were measured at.
+    struct MoveMeasure {
+        std::int64_t edgeNs;
+        std::int64_t moveNs;
+    };
+    std::deque<MoveMeasure> m_movedTrail;
+    static constexpr std::size_t kMovedTrailMeasures = 4;
     bool m_movedAcrossGap = false;
     // No edge came for over kHeldAcrossSeconds since the last edge in step with the window's phase (a
     // receiver off, a port closed): a move found then is said as edges back after a gap.
@@ -401,6 +483,13 @@ private:
     std::int64_t m_rateBeyondNs = 0;
     bool m_resetPending = false;
     int m_lateRun = 0;
+    // The glitch of the receiver's time going on, and the one that ended at the last edge.
+    TimeGlitch m_glitch;
+    TimeGlitch m_endedGlitch;
+    // Edges in a row whose labels agreed, and whether as many as a new time needs have since the receiver was
+    // last set up (the labels of its set-up, edges and messages let through together, tell no glitch).
+    int m_labelsAgreedRun = 0;
+    bool m_labelsSettled = false;
     // Whether the stamps disagreed on the spacing before it was measured.
     bool m_rateDisagreed = false;
     // Whether the recent edges showed the link steady, or scattering the pulse by more than the tolerance;

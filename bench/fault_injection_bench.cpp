@@ -1592,6 +1592,36 @@ void NoSetsFor(Rig& rig, Outcome& extra, std::int64_t fromUs, std::int64_t forS,
     }
 }
 
+// The size the program said a new phase had (the first "keeps a new phase, +N us" from `from` on in what it
+// said), which every set after it differs by: within a quarter of a millisecond of `movedUs`, the move from
+// the phase held before the refusals began (a phase held that drifted toward the moved edges while they were
+// refused said far less).
+void NewPhaseSaidAs(Rig& rig, Outcome& extra, std::int64_t movedUs, std::size_t from = 0) {
+    const std::string err = rig.ProgramErr();
+    const std::string said = "keeps a new phase, +";
+    const auto at = err.find(said, from);
+    if (at == std::string::npos) {
+        return; // the expectation says whether it had to be said
+    }
+    const long long figureUs = std::atoll(err.c_str() + at + said.size());
+    extra.notes += "the new phase said as +" + std::to_string(figureUs) + " us; ";
+    if (std::llabs(figureUs - movedUs) > 250) {
+        extra.broken.push_back("the new phase said as +" + std::to_string(figureUs) + " us, the move " +
+                               std::to_string(movedUs) + " us");
+    }
+}
+
+// When the proxy first passed on a rise held beyond the link's own hold (microseconds of the day; -1: none).
+std::int64_t FirstHeldRise(const Rig& rig, const faultproxy::FaultOptions& faults,
+                           std::int64_t beyondUs = 0) {
+    for (const auto& rise : rig.Proxy()->Rises()) {
+        if (rise.heldUs > faults.holdFor.count() + faults.holdJitter.count() + beyondUs && !rise.dropped) {
+            return rise.microsOfDay;
+        }
+    }
+    return -1;
+}
+
 // The pulses passed on late (`faults`' held rises) for good from a while after the first set: refused and
 // said while the phase held before is kept, then, once the move has lasted kNewPhaseSeconds, taken and said
 // with its size. No set may come from the moved pulses within seconds of the move. The move comes `heldFor`
@@ -1605,15 +1635,106 @@ Expectation PulseMovedForGoodCase(Rig& rig, Outcome& extra, std::string& skip,
     if (!rig.Proxy()) {
         return e;
     }
-    std::int64_t movedAt = -1;
-    for (const auto& rise : rig.Proxy()->Rises()) {
-        if (rise.heldUs > faults.holdFor.count() + faults.holdJitter.count() && !rise.dropped) {
-            movedAt = rise.microsOfDay;
-            break;
+    NoSetsFor(rig, extra, FirstHeldRise(rig, faults), 100, "the move");
+    NewPhaseSaidAs(rig, extra, faults.holdRisesBy.count());
+    return e;
+}
+
+// The link's delay creeping up by `faults`' held rises step by step, each step under the tolerance, from half
+// a minute after the first set: the first step sets (it is no move), but the steps are measured from the
+// phase held before the first, so once they add up past the tolerance the edges are refused and said moved,
+// and the phase is taken only once the move has lasted, said as the whole of it. No set may come from pulses
+// held beyond the tolerance within 100 s of the first of them.
+Expectation LinkDelayCreepsCase(Rig& rig, Outcome& extra, std::string& skip,
+                                faultproxy::FaultOptions faults) {
+    faults.holdRisesCount = 100000;
+    const auto steps = std::chrono::seconds(faults.holdRisesStepEvery * faults.holdRisesSteps);
+    Expectation e = MovedPulseCase(
+        rig, extra, skip, faults, Rig::Holds::TheLinks, steps + 150s,
+        {.minSets = 40, .mustSay = {"us later than the phase they held", "keeps a new phase, +"}}, 30s);
+    if (!rig.Proxy()) {
+        return e;
+    }
+    NoSetsFor(rig, extra, FirstHeldRise(rig, faults, 400), 100, "the steps adding up past the tolerance");
+    // Said moved by the steps added up (two at least), not by the last alone or what the phase held left.
+    const std::string err = rig.ProgramErr();
+    const std::string moved = "keep step with each other ";
+    if (const auto at = err.find(moved); at != std::string::npos) {
+        const long long movedUs = std::atoll(err.c_str() + at + moved.size());
+        extra.notes += "said moved by " + std::to_string(movedUs) + " us; ";
+        if (movedUs < 2 * faults.holdRisesBy.count() - 150) {
+            extra.broken.push_back("said moved by " + std::to_string(movedUs) +
+                                   " us, not by the steps added up");
         }
     }
-    NoSetsFor(rig, extra, movedAt, 100, "the move");
+    NewPhaseSaidAs(rig, extra, faults.holdRisesBy.count() * faults.holdRisesSteps);
     return e;
+}
+
+// The receiver's time off by whole seconds for a few seconds (`jumps`), then right again: a glitch too short
+// to be followed sets nothing, every set stays on the receiver's right time (the PC never shows a second
+// twice), and the glitch is said once it is over.
+Expectation TimeGlitchCase(Rig& rig, Outcome& extra, std::string& skip, const std::vector<std::string>& jumps,
+                           const std::string& mustSay) {
+    const std::string address = rig.StartReceiver({}, OncoreReceiver(jumps), skip);
+    if (address.empty()) {
+        return {};
+    }
+    const auto started = SteadyClock::now();
+    rig.StartProgram(address);
+    rig.WaitForSets(1, 40s);
+    std::this_thread::sleep_until(started + 65s);
+    extra.notes += std::to_string(rig.Sets().size()) + " sets; ";
+    return {.minSets = 25,
+            .maxGapS = 3.5,
+            .mustSay = {mustSay},
+            .mustNotSay = {"jumped", "stepped by something else", "another time service"}};
+}
+
+// The PC's oscillator `from` ppm fast, its rate going to `to` ppm evenly over `over` seconds from a minute in
+// (one warming up): the edges drift against the phase the old rate carried; those refused for it are said as
+// the oscillator's, never as a moved pulse, and once the new rate is measured every set is right again and
+// they come every second or two: the last half minute sets.
+Expectation PcRateRampCase(Rig& rig, Outcome& extra, std::string& skip, int from, int to, int over) {
+    rig.ReceiverDrifts();
+    const std::string address =
+        rig.StartReceiver({},
+                          OncoreReceiver({"--pc-rate", std::to_string(from), "--pc-rate-after",
+                                          "60:" + std::to_string(to) + ":" + std::to_string(over)}),
+                          skip);
+    if (address.empty()) {
+        return {};
+    }
+    const auto started = SteadyClock::now();
+    rig.StartProgram(address);
+    rig.WaitForSets(1, 40s);
+    std::this_thread::sleep_until(started + 60s + std::chrono::seconds(over) + 70s);
+    const std::int64_t lastHalfMinute = MicrosOfDayNow() - 30'000'000;
+    const auto sets = rig.Sets();
+    const auto lastSets = std::count_if(sets.begin(), sets.end(), [&](const ClockStepLine& set) {
+        return set.realMicrosOfDay > lastHalfMinute;
+    });
+    extra.notes += std::to_string(sets.size()) + " sets, " + std::to_string(lastSets) + " in the last 30 s; ";
+    if (lastSets < 15) {
+        extra.broken.push_back(std::to_string(lastSets) + " sets in the last 30 s");
+    }
+    // Sets that stop for a while are said, and their return; for long, as the oscillator's.
+    const auto gapOver = [&](std::int64_t us) {
+        return std::adjacent_find(sets.begin(), sets.end(), [&](auto& a, auto& b) {
+                   return b.realMicrosOfDay - a.realMicrosOfDay > us;
+               }) != sets.end();
+    };
+    std::vector<std::string> mustSay;
+    if (gapOver(3'500'000)) {
+        mustSay.push_back("in step again");
+    }
+    if (gapOver(8'000'000)) {
+        mustSay.push_back("as a change of the PC oscillator's rate");
+    }
+    return {.minSets = 40,
+            .mustSay = mustSay,
+            .mustNotSay = {"us later than the phase they held", "us before the phase they held",
+                           "keeps a new phase", "stepped by something else", "another time service"}};
 }
 
 // The PC's oscillator 140 ppm slow against the receiver's, 140 ppm fast from 60 s on (`silent`: the receiver
@@ -1871,6 +1992,60 @@ void AddOscillatorCases(std::vector<Case>& cases) {
                                  30s);
                          }});
     }
+    // A link's delay that creeps up in steps each under the tolerance: 0.2 ms, then 0.55, 0.9 and 1.25 ms a
+    // step a minute; and 0.2 ms, then 0.45, 0.7, 0.95 and 1.2 ms a step every 40 s.
+    for (const auto& [name, fault, by, every, steps] :
+         {std::tuple{
+              "link-delay-creeps-0.35ms-a-minute",
+              "every byte held 0.2 ms, the pulses 0.35 ms more a minute from 30 s after the first set, "
+              "three times",
+              350us, 60, 3},
+          std::tuple{
+              "link-delay-creeps-0.25ms-every-40s",
+              "every byte held 0.2 ms, the pulses 0.25 ms more every 40 s from 30 s after the first set, "
+              "four times",
+              250us, 40, 4}}) {
+        faultproxy::FaultOptions faults;
+        faults.holdFor = 200us;
+        faults.holdRisesBy = by;
+        faults.holdRisesStepEvery = every;
+        faults.holdRisesSteps = steps;
+        cases.push_back({name, fault, [faults](Rig& rig, Outcome& extra, std::string& skip) {
+                             return LinkDelayCreepsCase(rig, extra, skip, faults);
+                         }});
+    }
+    // Every pulse held from the 40th on (the connection's), whatever the program has measured by then: the
+    // new phase is said by the whole move, 1.2 ms (or 0.6).
+    for (const auto& [name, fault, by] :
+         {std::tuple{"pulse-late-1.2ms-from-the-40th", "every pulse passed on 1.2 ms late from the 40th on",
+                     1200us},
+          std::tuple{"pulse-late-0.6ms-from-the-40th", "every pulse passed on 0.6 ms late from the 40th on",
+                     600us}}) {
+        faultproxy::FaultOptions faults;
+        faults.holdRisesBy = by;
+        faults.holdRisesFrom = 40;
+        faults.holdRisesCount = 100000;
+        cases.push_back({name, fault, [faults](Rig& rig, Outcome& extra, std::string& skip) {
+                             rig.CountHoldsAs(Rig::Holds::TheLinks);
+                             std::string address;
+                             const std::string proxied = StartProxied(rig, faults, skip, address);
+                             if (proxied.empty()) {
+                                 return Expectation{};
+                             }
+                             rig.StartProgram(proxied);
+                             rig.WaitForSets(1, 60s);
+                             const auto until = SteadyClock::now() + 240s;
+                             while (FirstHeldRise(rig, faults) < 0 && SteadyClock::now() < until) {
+                                 std::this_thread::sleep_for(1s);
+                             }
+                             std::this_thread::sleep_for(170s);
+                             NoSetsFor(rig, extra, FirstHeldRise(rig, faults), 100, "the move");
+                             NewPhaseSaidAs(rig, extra, faults.holdRisesBy.count());
+                             return Expectation{
+                                 .minSets = 40,
+                                 .mustSay = {"later than the phase they held", "keeps a new phase, +"}};
+                         }});
+    }
     cases.push_back({"receiver-off-70s-back-2ms-later",
                      "the receiver's server off for 70 s, its pulses 2 ms later on its return",
                      [](Rig& rig, Outcome& extra, std::string& skip) {
@@ -2077,8 +2252,8 @@ void AddPairingAndLineCases(std::vector<Case>& cases) {
               "oncore-time-jumps-back-11s-looped",
               "the receiver's time 11 s back from 45 s on, again at 56 s and 67 s (a looped capture)", 0,
               std::vector<std::string>{"--jump", "45:-11", "--jump", "56:-11", "--jump", "67:-11"},
-              std::string("jumped 11000 ms back (nothing moved the PC clock) - its new time lasted from "
-                          "one second to the next, so the clock was set from it")},
+              std::string("jumped 11000 ms back (nothing moved the PC clock) - its new time lasted 3 s, so "
+                          "the clock was set from it")},
           std::tuple{
               "oncore-time-jumps-back-11s-limit-10s",
               "the receiver's time 11 s back from 45 s on, the largest correction 10 s", 10,
@@ -2105,6 +2280,34 @@ void AddPairingAndLineCases(std::vector<Case>& cases) {
                                     .mustSay = {mustSay},
                                     .mustNotSay = {"stepped by something else", "another time service"}};
              }});
+    }
+    // The receiver's time a second ahead for two seconds, or two seconds behind for one, then right again.
+    for (const auto& [name, fault, jumps, said] :
+         {std::tuple{
+              "oncore-time-1s-ahead-for-2s",
+              "the receiver's time 1 s ahead for two seconds, then right again",
+              std::vector<std::string>{"--jump", "40:1", "--jump", "42:-1"},
+              std::string("was 1000 ms ahead for 2 s, then followed on from its seconds before again")},
+          std::tuple{
+              "oncore-time-2s-behind-for-1s", "the receiver's time 2 s behind for a second, then right again",
+              std::vector<std::string>{"--jump", "40:-2", "--jump", "41:2"},
+              std::string("was 2000 ms behind for 1 s, then followed on from its seconds before again")}}) {
+        cases.push_back({name, fault, [jumps, said](Rig& rig, Outcome& extra, std::string& skip) {
+                             return TimeGlitchCase(rig, extra, skip, jumps, said);
+                         }});
+    }
+    // The PC's oscillator warming up: 20 ppm fast, its rate ramping to 300 ppm over a minute; and 0 to 150
+    // ppm over half a minute, -50 to -250 ppm over 40 s.
+    for (const auto& [name, fault, from, to, over] :
+         {std::tuple{"oncore-pc-rate-ramps-20-to-300ppm",
+                     "the PC's oscillator 20 ppm fast, ramping to 300 ppm over 60 s", 20, 300, 60},
+          std::tuple{"oncore-pc-rate-ramps-0-to-150ppm",
+                     "the PC's oscillator ramping from 0 to 150 ppm fast over 30 s", 0, 150, 30},
+          std::tuple{"oncore-pc-rate-ramps-to-250ppm-slow",
+                     "the PC's oscillator 50 ppm slow, ramping to 250 ppm slow over 40 s", -50, -250, 40}}) {
+        cases.push_back({name, fault, [from, to, over](Rig& rig, Outcome& extra, std::string& skip) {
+                             return PcRateRampCase(rig, extra, skip, from, to, over);
+                         }});
     }
     // The PC's oscillator changes its rate by 280 ppm a minute in, the receiver silent 3 s of every 12 in the
     // second case: the pulses' spacing is measured anew, and the sets resume, each within the millisecond.

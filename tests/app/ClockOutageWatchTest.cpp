@@ -477,7 +477,8 @@ TEST(ClockOutageWatch, StepsFromOutsideAreSaidAndAFightOverTheClockOnce) {
 }
 
 // The receiver's time that moved is said each time with its size and whether the clock follows it, and
-// however often it comes no other time service is blamed for it.
+// however often it comes no other time service is blamed for it; a glitch too short to be followed is said
+// with its size and how long it lasted.
 TEST(ClockOutageWatch, AReceiverTimeThatMovedIsSaidWithWhetherTheClockFollowsIt) {
     Watch w;
     w.watch.ReceiverSetUp(TRUE, u"COM1", 1, true, false);
@@ -489,17 +490,23 @@ TEST(ClockOutageWatch, AReceiverTimeThatMovedIsSaidWithWhetherTheClockFollowsIt)
         w.now += 11000;
         w.watch.ReceiverTimeMoved(moveMs, followed);
     }
+    w.watch.ReceiverTimeGlitched(1000, 2);
+    w.watch.ReceiverTimeGlitched(-86'400'000, 1);
     const std::string jumpedBack =
         "WARNING: the GPS receiver's time on COM1 jumped 11000 ms back (nothing moved the PC clock) - ";
+    const std::string notFollowed =
+        " s, then followed on from its seconds before again (nothing moved the PC "
+        "clock) - the clock was not set from it: a new time is followed only once it "
+        "has lasted 3 s";
     EXPECT_EQ(
         w.Take(),
         (std::vector<std::string>{
-            jumpedBack + "its new time lasted from one second to the next, so the clock was set from it",
-            jumpedBack +
-                "its new time lasted from one second to the next, and the clock is set from it at its next "
-                "set",
+            jumpedBack + "its new time lasted 3 s, so the clock was set from it",
+            jumpedBack + "its new time lasted 3 s, and the clock is set from it at its next set",
             "WARNING: the GPS receiver's time on COM1 jumped 3000 ms ahead (nothing moved the PC clock) - "
-            "the clock is not set from it: more than the largest correction allowed"}));
+            "the clock is not set from it: more than the largest correction allowed",
+            "WARNING: the GPS receiver's time on COM1 was 1000 ms ahead for 2" + notFollowed,
+            "WARNING: the GPS receiver's time on COM1 was 86400000 ms behind for 1" + notFollowed}));
 }
 
 // A refused set is said once while it is tried again, and its end once; given up, it says how to turn

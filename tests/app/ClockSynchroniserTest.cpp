@@ -316,9 +316,9 @@ TEST_F(ClockSync, TicksOverridesLockAndTheMaximumCorrectionGateTheSet) {
 }
 
 // The receiver's time jumps 11 s back and goes on from there (a looped capture), the PC clock unmoved: no
-// other program is blamed. Its first second sets nothing; the one after it sets the clock when a set is due
-// and the move lies within the largest correction, and the move is said once with whether the clock
-// follows it. Right after, the PC clock stepped 2 s ahead from outside is still blamed.
+// other program is blamed. Its first seconds set nothing; once it has lasted kNewTimeSeconds it sets the
+// clock when a set is due and the move lies within the largest correction, and the move is said once with
+// whether the clock follows it. Right after, the PC clock stepped 2 s ahead from outside is still blamed.
 TEST_F(ClockSync, AReceiverTimeThatJumpedIsToldAsSuchAndFollowedByTheRulesForANewTime) {
     struct Case {
         const char* what;
@@ -327,7 +327,7 @@ TEST_F(ClockSync, AReceiverTimeThatJumpedIsToldAsSuchAndFollowedByTheRulesForANe
         MovedTimeFollowed followed;
         std::size_t setsFromTheJump;
     } cases[] = {
-        {"every second", kSyncEverySecond, 0, MovedTimeFollowed::Now, 4},
+        {"every second", kSyncEverySecond, 0, MovedTimeFollowed::Now, 3},
         {"every minute", kSyncEveryMinute, 0, MovedTimeFollowed::Later, 0},
         {"every second, at most 10 s", kSyncEverySecond, 10, MovedTimeFollowed::BeyondLimit, 0},
     };
@@ -371,6 +371,35 @@ TEST_F(ClockSync, AReceiverTimeThatJumpedIsToldAsSuchAndFollowedByTheRulesForANe
             EXPECT_EQ(v.receiverMoves.size(), 1u) << c.what;
         }
     }
+}
+
+// The receiver's time a second ahead for two seconds, then right again (a glitch): the clock is set neither
+// a second ahead nor back, the glitch is said once it is over, and no move of the receiver's time or of the
+// PC clock is told.
+TEST_F(ClockSync, AReceiverTimeGlitchOfTwoSecondsSetsNothing) {
+    SetMode(kSyncEverySecond);
+    Prime(Utc(2024, 3, 10, 12, 0, 0));
+    for (int s = 0; s < 3; ++s) {
+        Step(Utc(2024, 3, 10, 12, 0, s), 0);
+    }
+    const std::size_t before = clock.clock->Sets().size();
+    for (const int s : {3, 4}) {
+        // Labelled a second ahead, the edge where its own second's lies.
+        view.TimeMessage(Utc(2024, 3, 10, 12, 0, s + 1));
+        view.monotonicNs = view.lastEdgeNs = view.tickEdgeNs = view.tickEdgeNs - 1'000'000'000;
+        view.lastEdgeRx = Utc(2024, 3, 10, 12, 0, s).GetTime();
+        clock.Put(Utc(2024, 3, 10, 12, 0, s), 0);
+        view.pairing.tickSinceTimeMessage = TRUE;
+        view.SetClockOfSecond();
+    }
+    EXPECT_EQ(clock.clock->Sets().size(), before) << "no set from the glitch";
+    EXPECT_TRUE(view.receiverGlitches.empty()) << "not said while it lasts";
+    Step(Utc(2024, 3, 10, 12, 0, 5), 0);
+    EXPECT_EQ(clock.clock->Sets().size(), before + 1);
+    EXPECT_EQ(view.receiverGlitches, (std::vector<std::pair<LONGLONG, int>>{{1000, 2}}));
+    EXPECT_TRUE(view.receiverMoves.empty());
+    EXPECT_TRUE(view.outsideSteps.empty());
+    EXPECT_TRUE(view.corrections.empty());
 }
 
 TEST_F(ClockSync, ModesOutsideTheListCountAsOff) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -49,14 +50,46 @@ struct LabelledEdge {
     bool inStep;
 };
 
+// None of them is told as a glitch of the receiver's time.
 template <std::size_t N>
 void ExpectAll(const LabelledEdge (&edges)[N]) {
     EdgePhaseTracker tracker = Settled();
     for (const LabelledEdge& e : edges) {
         const std::int64_t edgeNs = e.second * kSecond + 400 * kMs + e.lateNs;
         EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false) == EdgeVerdict::InStep, e.inStep) << e.what;
+        EXPECT_EQ(tracker.EndedTimeGlitch().seconds, 0) << e.what;
     }
 }
+
+// How late a port's reads stamp the edges: some tens of microseconds (`inTimeUs` on average), and a share of
+// them 0.2 to 0.7 ms more (a loaded machine), a sixth of those 1 to 3 ms instead where `stalls` (one busier).
+class LoadedStamps {
+public:
+    LoadedStamps(unsigned seed, double inTimeUs, double lateShare, bool stalls = false)
+        : m_random(seed), m_inTime(1.0 / (inTimeUs * kUs)), m_lateShare(lateShare), m_stalls(stalls) {}
+    // The next stamp's lateness; `lateOne`: whether it was one of the late ones.
+    std::int64_t Next(bool* lateOne = nullptr) {
+        const double q = m_share(m_random);
+        const bool isLate = q < m_lateShare;
+        if (lateOne != nullptr) {
+            *lateOne = isLate;
+        }
+        const std::int64_t inTime = static_cast<std::int64_t>(m_inTime(m_random));
+        if (!isLate) {
+            return inTime;
+        }
+        return inTime + (m_stalls && q < m_lateShare / 6 ? m_stalled(m_random) : m_late(m_random));
+    }
+
+private:
+    std::mt19937 m_random;
+    std::uniform_real_distribution<double> m_share{0.0, 1.0};
+    std::exponential_distribution<double> m_inTime;
+    std::uniform_int_distribution<std::int64_t> m_late{200 * kUs, 700 * kUs};
+    std::uniform_int_distribution<std::int64_t> m_stalled{1 * kMs, 3 * kMs};
+    double m_lateShare;
+    bool m_stalls;
+};
 
 // Whether a verdict takes the edges for moved: on a link that only scatters or a loaded machine, never.
 bool IsMove(EdgeVerdict verdict) {
@@ -214,31 +247,73 @@ TEST(EdgePhaseTracker, ALabelLeftFromBeforeASilenceSetsNothing) {
         {"the receiver's time forward a minute", 21, 1081, kOnTime, false},
         {"a label ahead of the stamps after a silence", 23, 1084, kOnTime, false},
         {"the next: the jump before the silence is no word to go by", 24, 1084, kOnTime, false},
-        {"agreeing with it", 25, 1085, kOnTime, true},
+        {"agreeing with it: two seconds of a new time", 25, 1085, kOnTime, false},
+        {"three seconds of it: followed", 26, 1086, kOnTime, true},
     };
     ExpectAll(steps);
 }
 
-// One time message with a wrong second or date between right ones (a glitch of the receiver or the line),
-// the pulses on time: the edge it labels sets nothing, and the next, agreeing with the ones before the
-// glitch, sets again. A jump that stays is followed from its second edge on.
+// Time messages with a wrong second or date between right ones (a glitch of the receiver or the line, of
+// a second or two), the pulses on time: the edges they label set nothing, and the next, agreeing with the
+// ones before the glitch, sets again; the glitch is told then, with how far and how long the time was off. A
+// jump that stays is followed once it has lasted kNewTimeSeconds, and the time before it is then a jump too.
 TEST(EdgePhaseTracker, ALabelThatAgreesWithNoRecentOneSetsNothing) {
     constexpr std::int64_t kDay = 86'400;
-    const LabelledEdge steps[] = {
-        {"in step with the steady edges before", 0, 1000, 0, true},
-        {"in step", 1, 1001, 0, true},
-        {"a second ahead", 2, 1003, 0, false},
-        {"right again", 3, 1003, 0, true},
-        {"a second behind", 4, 1003, 0, false},
-        {"right again", 5, 1005, 0, true},
-        {"a day ahead", 6, 1006 + kDay, 0, false},
-        {"right again", 7, 1007, 0, true},
-        {"a day ahead after a lost pulse", 9, 1009 + kDay, 0, false},
-        {"right again", 10, 1010, 0, true},
-        {"the receiver's time back an hour, and it stays", 11, 1011 - 3600, 0, false},
-        {"the jump's second edge", 12, 1012 - 3600, 0, true},
+    struct Step {
+        const char* what;
+        std::int64_t second; // on the monotonic clock
+        std::int64_t rxSeconds;
+        bool inStep;
+        EdgePhaseTracker::TimeGlitch ended;
     };
-    ExpectAll(steps);
+    const Step steps[] = {
+        {"in step with the steady edges before", 0, 1000, true, {}},
+        {"in step", 1, 1001, true, {}},
+        {"a second ahead", 2, 1003, false, {}},
+        {"right again", 3, 1003, true, {1, 1}},
+        {"the second before again (its time message came late)", 4, 1003, false, {}},
+        {"right again: no glitch told", 5, 1005, true, {}},
+        {"a day ahead", 6, 1006 + kDay, false, {}},
+        {"right again", 7, 1007, true, {kDay, 1}},
+        {"a day ahead after a lost pulse", 9, 1009 + kDay, false, {}},
+        {"right again", 10, 1010, true, {kDay, 1}},
+        {"a second ahead for two seconds", 11, 1012, false, {}},
+        {"and the second of them", 12, 1013, false, {}},
+        {"right again after two seconds", 13, 1013, true, {1, 2}},
+        {"the receiver's time back an hour, and it stays", 14, 1014 - 3600, false, {}},
+        {"the jump's second edge", 15, 1015 - 3600, false, {}},
+        {"its third: the new time followed", 16, 1016 - 3600, true, {}},
+        {"and on", 17, 1017 - 3600, true, {}},
+        {"the time before the jump: no longer the one carried", 18, 1018, false, {}},
+        {"the new time again", 19, 1019 - 3600, true, {3600, 1}},
+        {"two seconds behind", 20, 1018 - 3600, false, {}},
+        {"right again", 21, 1021 - 3600, true, {-2, 1}},
+    };
+    EdgePhaseTracker tracker = Settled();
+    for (const Step& e : steps) {
+        const std::int64_t edgeNs = e.second * kSecond + 400 * kMs;
+        EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false) == EdgeVerdict::InStep, e.inStep) << e.what;
+        EXPECT_EQ(tracker.EndedTimeGlitch().offSeconds, e.ended.offSeconds) << e.what;
+        EXPECT_EQ(tracker.EndedTimeGlitch().seconds, e.ended.seconds) << e.what;
+    }
+    // The receiver set up anew: the seconds its set-up lets through together tell no glitch until its labels
+    // have agreed for as long as a new time needs.
+    tracker.Reset();
+    const Step afterSetUp[] = {
+        {"set up anew", 22, 1022 - 3600, false, {}},
+        {"a label off while set up", 23, 1027 - 3600, false, {}},
+        {"right again", 24, 1024 - 3600, true, {}},
+        {"right", 25, 1025 - 3600, true, {}},
+        {"right: the labels agreed long enough", 26, 1026 - 3600, true, {}},
+        {"a second ahead", 27, 1028 - 3600, false, {}},
+        {"right again: told", 28, 1028 - 3600, true, {1, 1}},
+    };
+    for (const Step& e : afterSetUp) {
+        const std::int64_t edgeNs = e.second * kSecond + 400 * kMs;
+        EXPECT_EQ(tracker.Judge(edgeNs, e.rxSeconds, false) == EdgeVerdict::InStep, e.inStep) << e.what;
+        EXPECT_EQ(tracker.EndedTimeGlitch().offSeconds, e.ended.offSeconds) << e.what;
+        EXPECT_EQ(tracker.EndedTimeGlitch().seconds, e.ended.seconds) << e.what;
+    }
 }
 
 // Edges read together with the time message behind them (stamped 150 ms late) between the few stamped apart
@@ -621,6 +696,187 @@ TEST(EdgePhaseTracker, ALinkDelayThatMovesUnderLoadSetsNothingUntilTaken) {
         }
         EXPECT_GT(saidMove, EdgePhaseTracker::kToleranceNs) << load.everyUs;
         EXPECT_GT(takenMove, EdgePhaseTracker::kToleranceNs) << load.everyUs;
+    }
+}
+
+// A link's delay that creeps in steps each under the tolerance (0.2 ms, then 0.55, 0.9 and 1.25 ms a step a
+// minute, and other such figures), on an idle machine and a loaded one: the phase held does not follow a step
+// as it follows a spacing a little off, so the steps are measured from the phase confirmed before the first.
+// The first step alone is no move and sets; once they add up past the tolerance the edges are refused and
+// said moved by the sum, and the phase is taken only once the move has lasted kNewPhaseSeconds, said by the
+// whole of it: what every set after it differs by. No edge further from the phase held than the tolerance and
+// the drift allowed for sets before.
+TEST(EdgePhaseTracker, StepsUnderTheToleranceThatAddUpPastItAreAMove) {
+    struct Creep {
+        std::int64_t stepUs;
+        int steps;
+        std::int64_t everySeconds;
+    };
+    for (const Creep& creep : {Creep{350, 3, 60}, Creep{300, 2, 60}, Creep{250, 4, 40}, Creep{380, 2, 90}}) {
+        for (const double lateShare : {0.0, 0.35}) {
+            for (unsigned seed = 1; seed <= 4; ++seed) {
+                LoadedStamps stamps(seed, 40.0, lateShare);
+                EdgePhaseTracker tracker;
+                constexpr std::int64_t kFirstStep = 60;
+                const std::int64_t lastStep = kFirstStep + (creep.steps - 1) * creep.everySeconds;
+                const auto crept = [&](std::int64_t i) {
+                    return i < kFirstStep ? 0
+                                          : std::min<std::int64_t>((i - kFirstStep) / creep.everySeconds + 1,
+                                                                   creep.steps) *
+                                                creep.stepUs * kUs;
+                };
+                std::int64_t setFromFirstStep = 0;
+                std::int64_t movedSaid = 0;
+                int movedRun = 0;
+                std::int64_t firstRefused = -1;
+                std::int64_t takenAt = -1;
+                std::int64_t taken = 0;
+                const std::string what = std::to_string(creep.stepUs) + " us x" +
+                                         std::to_string(creep.steps) + ", load " + std::to_string(lateShare) +
+                                         ", seed " + std::to_string(seed);
+                for (std::int64_t i = 0;
+                     i < lastStep + EdgePhaseTracker::kNewPhaseSeconds + 60 && takenAt < 0; ++i) {
+                    const std::int64_t creptNs = crept(i);
+                    const std::int64_t stampLate = stamps.Next();
+                    const EdgeVerdict verdict = tracker.Judge(
+                        i * (kSecond + 40 * kUs) + 200 * kUs + creptNs + stampLate, 1000 + i, false);
+                    if (verdict == EdgeVerdict::InStep && tracker.LastDeviationNs() != 0) {
+                        takenAt = i;
+                        taken = tracker.LastDeviationNs();
+                    } else if (verdict == EdgeVerdict::InStep) {
+                        // Within the tolerance, the drift the phase held may hold, and what it followed.
+                        EXPECT_LE(creptNs, EdgePhaseTracker::kToleranceNs + 150 * kUs) << what << ", " << i;
+                        setFromFirstStep += creptNs == creep.stepUs * kUs ? 1 : 0;
+                    } else if (firstRefused < 0 && creptNs > EdgePhaseTracker::kToleranceNs) {
+                        firstRefused = i;
+                    }
+                    // Said at the third edge of a move in a row, as the stamps before it have left the
+                    // window.
+                    movedRun = verdict == EdgeVerdict::Moved ? movedRun + 1 : 0;
+                    if (movedRun == 3 && movedSaid == 0) {
+                        // The move the window's earliest shows: what crept up to a bound window back, or
+                        // since.
+                        movedSaid = tracker.LastDeviationNs();
+                        EXPECT_GE(movedSaid, crept(i - EdgePhaseTracker::kBoundWindowSeconds - 2) - 150 * kUs)
+                            << what << ", " << i;
+                        EXPECT_LE(movedSaid, creptNs + 150 * kUs) << what << ", " << i;
+                    }
+                    EXPECT_NE(verdict, EdgeVerdict::RateChanged) << what << ", " << i;
+                }
+                EXPECT_GT(setFromFirstStep, 10) << what << ": the first step alone is no move";
+                EXPECT_NE(movedSaid, 0) << what;
+                ASSERT_GE(takenAt, 0) << what;
+                EXPECT_GE(takenAt, firstRefused + EdgePhaseTracker::kNewPhaseSeconds - 1) << what;
+                EXPECT_NEAR(static_cast<double>(taken), static_cast<double>(creep.steps * creep.stepUs * kUs),
+                            200.0 * kUs)
+                    << what;
+            }
+        }
+    }
+}
+
+// A pulse held 0.7 or 1.2 ms for good (a link's delay changed) while the PC's oscillator drifts a few ppm a
+// minute, as one warming up does (its spacing's median lagging a few ppm behind): the new phase is taken
+// after kNewPhaseSeconds and said by the move from the phase held before the refusals began, which every set
+// after it differs by, not by a phase held carried across the two minutes by a spacing that lagged.
+TEST(EdgePhaseTracker, ANewPhaseIsSaidByTheMoveFromThePhaseHeldBeforeIt) {
+    for (const std::int64_t holdUs : {700, 1200}) {
+        for (const double lateShare : {0.0, 0.3}) {
+            for (unsigned seed = 1; seed <= 3; ++seed) {
+                LoadedStamps stamps(seed, 20.0, lateShare);
+                EdgePhaseTracker tracker;
+                std::int64_t ns = 0;
+                std::int64_t taken = 0;
+                for (std::int64_t i = 0; i < 250 && taken == 0; ++i) {
+                    ns += kSecond + static_cast<std::int64_t>((10.0 + 0.06 * static_cast<double>(i)) * kUs);
+                    const std::int64_t stampLate = stamps.Next();
+                    const EdgeVerdict verdict =
+                        tracker.Judge(ns + (i >= 40 ? holdUs * kUs : 0) + stampLate, 1000 + i, false);
+                    if (i >= 40 && verdict == EdgeVerdict::InStep) {
+                        taken = tracker.LastDeviationNs();
+                        EXPECT_GE(i, 40 + EdgePhaseTracker::kNewPhaseSeconds - 1)
+                            << holdUs << " us, " << seed;
+                    }
+                }
+                EXPECT_NEAR(static_cast<double>(taken), static_cast<double>(holdUs * kUs), 250.0 * kUs)
+                    << holdUs << " us, load " << lateShare << ", seed " << seed;
+            }
+        }
+    }
+}
+
+// The PC's oscillator changes its rate while the pulse stays put: ramping from 20 to 300 ppm fast over a
+// minute (as one warming up), from 0 to 150 ppm over half a minute, or at once by 280 ppm either way, on an
+// idle machine, a loaded one and (the ramps) a busier one. The edges then drift against the phase carried by
+// the spacing measured before, as the change makes them; those refused for it are said so (RateChanged, the
+// change's way), never as a moved pulse, and once the new rate is measured they set again: the edges stamped
+// in time set from half a minute after the change on.
+TEST(EdgePhaseTracker, EdgesThatDriftAsAChangedRateMakesThemAreNoMove) {
+    struct Change {
+        double fromPpm;
+        double toPpm;
+        std::int64_t overSeconds;
+    };
+    for (const Change& change :
+         {Change{20, 300, 60}, Change{0, 150, 30}, Change{-140, 140, 1}, Change{140, -140, 1}}) {
+        for (const auto& [lateShare, busy] :
+             {std::pair{0.0, false}, std::pair{0.3, false}, std::pair{0.35, true}}) {
+            if (busy && change.overSeconds < 10) {
+                continue; // (a sudden change that slows the oscillator may be taken for a move longer there)
+            }
+            for (unsigned seed = 1; seed <= 4; ++seed) {
+                LoadedStamps stamps(seed, busy ? 60.0 : 20.0, lateShare, busy);
+                EdgePhaseTracker tracker;
+                constexpr std::int64_t kChange = 60;
+                const std::int64_t settled = kChange + change.overSeconds + 30;
+                const std::string what = std::to_string(change.fromPpm) + " to " +
+                                         std::to_string(change.toPpm) + " ppm, load " +
+                                         std::to_string(lateShare) + ", seed " + std::to_string(seed);
+                std::int64_t ns = 0;
+                int refusedForRate = 0;
+                int refusedOffPhase = 0;
+                int movedRun = 0;
+                int inTimeAfter = 0;
+                int setAfter = 0;
+                for (std::int64_t i = 0; i < settled + 60; ++i) {
+                    const double ppm = i < kChange ? change.fromPpm
+                                       : i < kChange + change.overSeconds
+                                           ? change.fromPpm + (change.toPpm - change.fromPpm) *
+                                                                  static_cast<double>(i - kChange) /
+                                                                  static_cast<double>(change.overSeconds)
+                                           : change.toPpm;
+                    ns += kSecond + static_cast<std::int64_t>(ppm * kUs);
+                    bool lateOne = false;
+                    const std::int64_t stampLate = stamps.Next(&lateOne);
+                    const EdgeVerdict verdict = tracker.Judge(ns + stampLate, 1000 + i, false);
+                    // Edges that come earlier and earlier keep step with the one before: a move for a few
+                    // seconds at first, until its measures show them drifting.
+                    movedRun = IsMove(verdict) ? movedRun + 1 : 0;
+                    EXPECT_LE(movedRun, 4) << what << ", " << i;
+                    refusedOffPhase +=
+                        !lateOne && (verdict == EdgeVerdict::Late || verdict == EdgeVerdict::Early ||
+                                     IsMove(verdict) || verdict == EdgeVerdict::RateChanged)
+                            ? 1
+                            : 0;
+                    if (verdict == EdgeVerdict::RateChanged) {
+                        ++refusedForRate;
+                        EXPECT_EQ(tracker.LastDeviationNs() > 0, change.toPpm > change.fromPpm)
+                            << what << ", " << i;
+                    }
+                    if (i >= settled && !lateOne) {
+                        ++inTimeAfter;
+                        setAfter += verdict == EdgeVerdict::InStep ? 1 : 0;
+                    }
+                }
+                if (refusedOffPhase > 3) {
+                    EXPECT_GT(refusedForRate, 0) << what;
+                }
+                // A loaded machine's stamps late before the change can make the window look scattered a
+                // while.
+                EXPECT_GE(setAfter * 10, inTimeAfter * 9)
+                    << what << ": " << setAfter << " of " << inTimeAfter;
+            }
+        }
     }
 }
 

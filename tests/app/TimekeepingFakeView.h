@@ -167,6 +167,9 @@ public:
     void ReceiverTimeMoved(LONGLONG moveMs, MovedTimeFollowed followed) override {
         receiverMoves.push_back({moveMs, followed});
     }
+    void ReceiverTimeGlitched(LONGLONG offMs, int seconds) override {
+        receiverGlitches.push_back({offMs, seconds});
+    }
     void EdgeJudged(EdgeVerdict verdict, std::int64_t) override { verdicts.push_back(verdict); }
     void ClockSetBeyondLimit(LONGLONG offsetMs, LONGLONG) override { beyondLimits.push_back(offsetMs); }
     void ClockCorrected(LONGLONG offsetMs) override { corrections.push_back(offsetMs); }
@@ -238,6 +241,7 @@ public:
     std::vector<TickTimeMatch> pairings;
     std::vector<LONGLONG> outsideSteps;
     std::vector<std::pair<LONGLONG, MovedTimeFollowed>> receiverMoves;
+    std::vector<std::pair<LONGLONG, int>> receiverGlitches;
     std::vector<EdgeVerdict> verdicts;
     std::vector<LONGLONG> beyondLimits;
     std::vector<LONGLONG> corrections;

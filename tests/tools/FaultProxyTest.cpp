@@ -138,6 +138,30 @@ TEST(FaultProxy, HoldsTheRisesAfterTheRequest) {
     EXPECT_EQ((std::vector<std::int64_t>{0, 0, 0, 5000, 5000, 0}), held);
 }
 
+// A delay that creeps up in steps: the held rises two at a time by once, twice, then three times the hold,
+// and no more than that.
+TEST(FaultProxy, HoldsTheRisesMoreStepByStep) {
+    ProxiedReceiver receiver({.holdRisesBy = 2ms,
+                              .holdRisesFrom = 2,
+                              .holdRisesCount = 100,
+                              .holdRisesStepEvery = 2,
+                              .holdRisesSteps = 3});
+    ASSERT_TRUE(receiver.proxy);
+    TelnetTestClient client(receiver.ProxyPort());
+    ASSERT_TRUE(client.Negotiate());
+    for (int s = 0; s < 9; ++s) {
+        receiver.session->TriggerSecond(kProxiedEdge + std::chrono::seconds(s));
+        client.Pump(250ms);
+    }
+    const auto rises = receiver.proxy->Rises();
+    ASSERT_EQ(9u, rises.size());
+    std::vector<std::int64_t> held;
+    for (const auto& rise : rises) {
+        held.push_back(rise.heldUs);
+    }
+    EXPECT_EQ((std::vector<std::int64_t>{0, 2000, 2000, 4000, 4000, 6000, 6000, 6000, 6000}), held);
+}
+
 TEST(FaultProxy, NoiseLeavesThePulsesLineAloneAndKeepsTheClientsAnswersFromTheServer) {
     ProxiedReceiver receiver({.noisePerSecond = 200});
     ASSERT_TRUE(receiver.proxy);

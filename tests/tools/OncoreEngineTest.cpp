@@ -330,6 +330,25 @@ TEST(OncoreEngine, ThePcOscillatorsRateChangesAfterTheGivenSeconds) {
     }
 }
 
+// "--pc-rate-after 1:250:4": from the edge that ends a second of running, the PC's oscillator goes from 50 to
+// 250 us fast a second evenly over four seconds, then stays there.
+TEST(OncoreEngine, ThePcOscillatorsRateRampsOverTheGivenSeconds) {
+    EngineOptions common = Common();
+    common.pcFastPerSecond = std::chrono::microseconds(50);
+    common.pcRateChange = {1, std::chrono::microseconds(250), 4};
+    OncoreEngine engine(common, Polled(8));
+    const UtcInstant noon = FromCalendar(2024, 2, 29, 12, 0, 0);
+    // How far the reported time has fallen behind the clock after each second: that second's rate added.
+    const std::int64_t expectedBehindUs[] = {50, 150, 300, 500, 750, 1000};
+    for (int s = 0; s < 6; ++s) {
+        const UtcInstant edge = noon + std::chrono::seconds(s);
+        engine.OnSecond(edge);
+        EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(edge - engine.ReportedTime()).count(),
+                  expectedBehindUs[s])
+            << s;
+    }
+}
+
 // "--jump 2:-3600": from the edge that ends two seconds of running, the reported time is an hour back.
 TEST(OncoreEngine, ReportedTimeJumpsAfterTheGivenSeconds) {
     EngineOptions common = Common();

@@ -46,6 +46,10 @@ TEST(SimulatorCommandLine, OptionsOfEveryGroupLandInTheConfig) {
     ASSERT_TRUE(ParseCommandLine({"--pc-rate-after", "30:-180"}, rateChange, error)) << error;
     EXPECT_EQ(rateChange.engine.pcRateChange.afterSeconds, 30);
     EXPECT_EQ(rateChange.engine.pcRateChange.fastPerSecond, std::chrono::microseconds(-180));
+    EXPECT_EQ(rateChange.engine.pcRateChange.overSeconds, 0);
+    SimulatorConfig ramp;
+    ASSERT_TRUE(ParseCommandLine({"--pc-rate-after", "30:300:60"}, ramp, error)) << error;
+    EXPECT_EQ(ramp.engine.pcRateChange.overSeconds, 60);
 }
 
 // A wrong command line names the option, also once its value has been read.
@@ -61,6 +65,7 @@ TEST(SimulatorCommandLine, ErrorsNameTheOption) {
         {{"--mute", "3:3"}, "bad value for --mute: 3:3"},
         {{"--pc-rate", "6000"}, "bad value for --pc-rate: 6000"},
         {{"--pc-rate-after", "30:-6000"}, "bad value for --pc-rate-after: 30:-6000"},
+        {{"--pc-rate-after", "30:300:0"}, "bad value for --pc-rate-after: 30:300:0"},
         {{"--seconds-at", ""}, "bad value for --seconds-at: "},
         {{"--pulse"}, "--pulse needs a value"},
         {{"--pty", "--bogus"}, "unknown option: --bogus"},

@@ -288,7 +288,11 @@ std::chrono::nanoseconds Rfc2217FaultProxy::Session::HoldFor(bool rise) {
             from = m_holdFrom;
         }
         if (from > 0 && m_rises >= from && m_rises < from + options.holdRisesCount) {
-            hold += options.holdRisesBy;
+            const int steps =
+                options.holdRisesStepEvery > 0
+                    ? std::min((m_rises - from) / options.holdRisesStepEvery + 1, options.holdRisesSteps)
+                    : 1;
+            hold += options.holdRisesBy * steps;
         }
     }
     return std::max(hold, std::chrono::nanoseconds(0));

@@ -64,6 +64,11 @@ struct FaultOptions {
     int holdRisesFrom = 1;
     int holdRisesCount = 0;
     bool holdRisesWhenAsked = false;
+    // With holdRisesStepEvery, the held rises are held holdRisesBy more for each holdRisesStepEvery of them
+    // (the first that many by holdRisesBy, the next by twice it ...), up to holdRisesSteps times it: a link's
+    // delay that creeps up in steps.
+    int holdRisesStepEvery = 0;
+    int holdRisesSteps = 1;
     // The modem-state bit of the pulse's line (DCD) and its change bit.
     std::uint8_t ppsBit = 0x80;
     std::uint8_t ppsDeltaBit = 0x08;

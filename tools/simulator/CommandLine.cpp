@@ -158,10 +158,14 @@ Parsed ParseReceiverOption(OptionReader& option, SimulatorConfig& config, std::s
         }
         long after = 0;
         long ppm = 0;
-        if (!ToIntegerPair(v, {0, 1'000'000}, {-5000, 5000}, after, ppm)) {
+        long over = 0;
+        const std::size_t third = v.find(':', v.find(':') + 1);
+        if (!ToIntegerPair(v.substr(0, third), {0, 1'000'000}, {-5000, 5000}, after, ppm) ||
+            (third != std::string::npos && !ToInteger(v.substr(third + 1), 1, 100'000, over))) {
             return option.Bad(v);
         }
-        config.engine.pcRateChange = {static_cast<int>(after), std::chrono::microseconds(ppm)};
+        config.engine.pcRateChange = {static_cast<int>(after), std::chrono::microseconds(ppm),
+                                      static_cast<int>(over)};
     } else if (arg == "--jump") {
         if (!option.Value(v)) {
             return Parsed::Failed;
@@ -432,7 +436,9 @@ Receiver:
                               (negative: slow; 5000 at most): each pulse comes a second and PPM microseconds
                               after the one before on the PC's clock, its time falling behind the clock's by
                               as much
-  --pc-rate-after AFTER:PPM   after AFTER seconds the PC's oscillator runs PPM fast instead (as --pc-rate)
+  --pc-rate-after AFTER:PPM[:SECONDS]
+                              after AFTER seconds the PC's oscillator runs PPM fast instead (as --pc-rate),
+                              getting there evenly over SECONDS when given (one warming up)
   --jump AFTER:STEP           after AFTER seconds the reported time jumps by STEP whole seconds (repeatable)
   --rate-after AFTER:BAUD     after AFTER seconds the receiver sends and listens at BAUD, the port left open
   --no-time SECONDS           for that long after the start, and after each silence (--silent, --off-for),

@@ -55,11 +55,7 @@ std::vector<Emission> ReceiverEngine::OnSecond(UtcInstant edge) {
             Note("reported time jumps by " + std::to_string(jump.step) + " s");
         }
     }
-    if (options_.pcRateChange.afterSeconds == secondsRun_) {
-        options_.pcFastPerSecond = options_.pcRateChange.fastPerSecond;
-        Note("the PC's oscillator now " + std::to_string(options_.pcFastPerSecond.count() / 1000) +
-             " ppm fast against the receiver's");
-    }
+    ChangePcRate();
     if (options_.rateChange.baud != 0 && options_.rateChange.afterSeconds == secondsRun_) {
         LineSettings line = line_;
         line.baud = options_.rateChange.baud;
@@ -74,6 +70,28 @@ std::vector<Emission> ReceiverEngine::OnSecond(UtcInstant edge) {
     // The next edge falls a second of the receiver's on: that and the PC oscillator's error on the clock.
     options_.timeOffset -= options_.pcFastPerSecond;
     return std::exchange(pending_, {});
+}
+
+void ReceiverEngine::ChangePcRate() {
+    const EngineOptions::PcRateChange& change = options_.pcRateChange;
+    const int into = secondsRun_ - change.afterSeconds + 1;
+    const int over = std::max(change.overSeconds, 1);
+    if (change.afterSeconds < 0 || into < 1 || into > over) {
+        return;
+    }
+    if (into == 1) {
+        pcRateFrom_ = options_.pcFastPerSecond;
+        if (over > 1) {
+            Note("the PC's oscillator's rate goes from " + std::to_string(pcRateFrom_.count() / 1000) +
+                 " to " + std::to_string(change.fastPerSecond.count() / 1000) + " ppm fast over " +
+                 std::to_string(over) + " s");
+        }
+    }
+    options_.pcFastPerSecond = pcRateFrom_ + (change.fastPerSecond - pcRateFrom_) * into / over;
+    if (into == over) {
+        Note("the PC's oscillator now " + std::to_string(options_.pcFastPerSecond.count() / 1000) +
+             " ppm fast against the receiver's");
+    }
 }
 
 void ReceiverEngine::Restart() {

@@ -47,10 +47,12 @@ struct EngineOptions {
     };
     std::vector<TimeJump> timeJumps;
     // The PC's oscillator runs this much fast each second (as pcFastPerSecond) from the edge that ends this
-    // many seconds of running (-1: never), as one whose rate changed within a run.
+    // many seconds of running (-1: never), as one whose rate changed within a run; with overSeconds, it gets
+    // there evenly over that many seconds from then, as one warming up.
     struct PcRateChange {
         int afterSeconds = -1;
         std::chrono::nanoseconds fastPerSecond{0};
+        int overSeconds = 0;
     };
     PcRateChange pcRateChange;
     // The receiver's line rate changes to `baud` at the edge that ends this many seconds of running (0 baud:
@@ -129,12 +131,17 @@ protected:
     int SecondsRun() const { return secondsRun_; }
 
 private:
+    // The PC oscillator's rate at this second, by pcRateChange.
+    void ChangePcRate();
+
     EngineOptions options_;
     LineSettings line_;
     UtcInstant edge_{};
     bool inSecond_ = false;
     int secondsRun_ = 0;
     int secondSinceRestart_ = -1; // of the last edge, counted from 0; -1 before the first
+    // The rate a change of it began from.
+    std::chrono::nanoseconds pcRateFrom_{0};
     std::vector<Satellite> sky_;
     std::vector<Satellite> skyUnused_;
     std::vector<Emission> pending_;
