@@ -2126,14 +2126,21 @@ void SdlDisplayBackend::State::Handle(const SDL_Event& e) {
         if (!t.virtualKey) {
             break;
         }
+        // A key held when the keyboard came (no key event of the server's before it: SDL reports the
+        // modifiers it finds held) was pressed elsewhere: its release here is not Alt pressed alone. A held
+        // Alt is no press here either: it would close the menu it had just opened, when the keyboard goes
+        // to the menu's pop-up (as it does in a session whose window manager came after the program).
+        const bool heldBefore = e.type == SDL_KEYDOWN && sdl.keysHeldOnArrival;
+        if (heldBefore && (t.virtualKey == VK_LMENU || t.virtualKey == VK_RMENU)) {
+            DisplayInjectKeyTakenElsewhere();
+            break;
+        }
         // With the left Alt alone the characters are menu mnemonics (WM_SYSCHAR), made from the key;
         // otherwise typed text comes through SDL_TEXTINPUT and the key gives only control characters.
         bool mnemonic = (k.mod & KMOD_LALT) && !(k.mod & KMOD_CTRL);
         DisplayInjectKey(t.virtualKey, t.scanCode, e.type == SDL_KEYDOWN ? TRUE : FALSE, t.extended,
                          mnemonic ? DisplayKeyText::Derive : DisplayKeyText::ControlOnly);
-        // A key held when the keyboard came (no key event of the server's before it) was pressed
-        // elsewhere: its release here is not Alt pressed alone.
-        if (e.type == SDL_KEYDOWN && sdl.keysHeldOnArrival) {
+        if (heldBefore) {
             DisplayInjectKeyTakenElsewhere();
         }
         break;

@@ -51,8 +51,9 @@ public:
             m_failure = "no simulator or X server: " + m_sim->Log() + m_xvfb.Failure();
             return false;
         }
-        m_manager.emplace(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
-                          std::vector<std::string>{"DISPLAY=" + Display()}, m_dir / "openbox");
+        if (!m_managerLate) {
+            StartManager();
+        }
         std::vector<std::string> env = ProgramEnvironment(Settings(), m_sim->Address(), m_dir / "clock.log");
         env.insert(env.end(),
                    {"DISPLAY=" + Display(), "SDL_VIDEODRIVER=x11", "DOLIVA_DISPLAY=", "WAYLAND_DISPLAY="});
@@ -65,6 +66,9 @@ public:
             m_failure = "the receiver was not set up: " + m_program->Stderr();
             return false;
         }
+        if (m_managerLate) {
+            StartManager();
+        }
         // The keys go to the focused window, and on a loaded machine the manager may focus the new frame
         // only after the first keys were pressed.
         if (!Xdotool(Display(), "windowactivate --sync " + Window("^Doliva"))) {
@@ -73,6 +77,20 @@ public:
         }
         return true;
     }
+    // Starts the window manager and waits until it has taken the screen: a program started before that
+    // takes the display for one without a manager.
+    void StartManager() {
+        m_manager.emplace(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+                          std::vector<std::string>{"DISPLAY=" + Display()}, m_dir / "openbox");
+        for (const auto end = std::chrono::steady_clock::now() + 60s;
+             CommandOutput("DISPLAY=" + Display() + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                     .find("window id") == std::string::npos &&
+             std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    // The program starts before the window manager, as one started with the session may.
+    void ManagerComesLate() { m_managerLate = true; }
     void Stop() { m_program->Stop(); }
     // The receiver's end of COM1 goes away, as a serial server that ends.
     void StopSimulator() { m_sim.reset(); }
@@ -125,7 +143,12 @@ public:
             }
             return false;
         };
-        if (content.right <= content.left || !Keys(keys) || !WaitFor(barChanged, 30s)) {
+        if (content.right <= content.left) {
+            m_failure = "the frame's place is not known; shown: " + Shown();
+            return false;
+        }
+        if (!Keys(keys) || !WaitFor(barChanged, 30s)) {
+            m_failure = "the menu of " + keys + " did not open; shown: " + Shown() + "\n" + Stderr();
             return false;
         }
         Settled();
@@ -134,6 +157,17 @@ public:
     // Opens a menu of the frame, then presses keys among its items.
     bool Menu(const std::string& menuKeys, const std::string& itemKeys) {
         return OpenMenu(menuKeys) && Keys(itemKeys);
+    }
+    // The titles of the program's shown windows, for failure messages.
+    std::string Shown() {
+        std::string titles;
+        for (const std::string& id : Windows(".")) {
+            titles +=
+                "\"" +
+                CommandOutput("DISPLAY=" + Display() + " xdotool getwindowname " + id + " 2>/dev/null") +
+                "\" ";
+        }
+        return titles;
     }
     // How many shown windows' titles match: the frame and its message boxes are all "Doliva".
     int WindowCount(const std::string& title) {
@@ -183,6 +217,7 @@ private:
     testsupport::PrivateXServer m_xvfb;
     std::optional<Simulator> m_sim;
     std::optional<ChildProcess> m_manager;
+    bool m_managerLate = false;
     std::optional<ChildProcess> m_program;
     std::string m_failure;
 };
@@ -223,7 +258,8 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ASkyPlotWithNoRoomBesideTheFrameL
     const std::vector<int> lines = LinesAcrossTheTop(before, window);
     ASSERT_GE(lines.size(), 3u) << "no clock box found";
 
-    ASSERT_TRUE(run.Menu("alt+v", "Down Down Down Return")); // View > View Satellite Az-El Chart
+    ASSERT_TRUE(run.Menu("alt+v", "Down Down Down Return"))
+        << run.Failure(); // View > View Satellite Az-El Chart
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Az-El").empty(); }, 30s)) << "no sky plot";
     const testsupport::Picture after = run.Settled();
     after.WritePng((run.Dir() / "after.png").string());
@@ -275,11 +311,12 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager,
     const RECT caption{outer.left, outer.top, outer.right, run.Placed(frame, false).top};
     ASSERT_GT(caption.bottom, caption.top) << "no caption found";
 
-    ASSERT_TRUE(run.Menu("alt+v", "Down Down Right Return")); // View > View GPS > Raw Data
+    ASSERT_TRUE(run.Menu("alt+v", "Down Down Right Return")) << run.Failure(); // View > View GPS > Raw Data
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("GPS Raw Data").empty(); }, 30s)) << "no raw data";
     run.Settled();
     ASSERT_TRUE(Xdotool(run.Display(), "windowactivate --sync " + frame));
-    ASSERT_TRUE(run.Menu("alt+v", "Down Down Down Return")); // View > View Satellite Az-El Chart
+    ASSERT_TRUE(run.Menu("alt+v", "Down Down Down Return"))
+        << run.Failure(); // View > View Satellite Az-El Chart
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Az-El").empty(); }, 30s)) << "no sky plot";
     const testsupport::Picture after = run.Settled();
     after.WritePng((run.Dir() / "after.png").string());
@@ -320,7 +357,8 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, TheSkyPlotGreysWithTheClockWhenTh
     const RECT content = run.Placed(frame, false);
     // The big clock: across the upper part of the frame, below the menu and the tool bar.
     const RECT clock{content.left, content.top, content.right, content.top + 200};
-    ASSERT_TRUE(run.Menu("alt+v", "Down Down Down Return")); // View > View Satellite Az-El Chart
+    ASSERT_TRUE(run.Menu("alt+v", "Down Down Down Return"))
+        << run.Failure(); // View > View Satellite Az-El Chart
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Az-El").empty(); }, 30s)) << "no sky plot";
     run.Settled();
     const RECT plot = run.Placed(run.Window("Az-El"), false);
@@ -379,7 +417,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortDialogCancelledAfterTheRecei
     // Edit > Set GPS Receiver Interface ...
     const auto openPortDialog = [&] { return run.Menu("alt+e", "Return"); };
     const char* portDialog = "Serial Port Settings";
-    ASSERT_TRUE(openPortDialog());
+    ASSERT_TRUE(openPortDialog()) << run.Failure();
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window(portDialog).empty(); }, 30s)) << "first opening";
     // The port list, the probe button, then the mode list: one down from "Motorola Binary".
     ASSERT_TRUE(run.Keys("Tab Tab Down Return"));
@@ -391,7 +429,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortDialogCancelledAfterTheRecei
     ASSERT_TRUE(run.Keys("Escape"));
     ASSERT_TRUE(run.WaitFor([&] { return run.Window(portDialog).empty(); }, 30s));
 
-    ASSERT_TRUE(openPortDialog());
+    ASSERT_TRUE(openPortDialog()) << run.Failure();
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window(portDialog).empty(); }, 30s)) << "second opening";
     ASSERT_TRUE(run.Keys("Return"));
     bool askedForType = false;
@@ -420,11 +458,11 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ADialogOpenedAgainStartsOnTheChec
     ASSERT_TRUE(run.Start()) << run.Failure();
     // Edit > Set PC Clock ...
     const auto openSetPcClock = [&] { return run.Menu("alt+e", "Down Down Down Return"); };
-    ASSERT_TRUE(openSetPcClock());
+    ASSERT_TRUE(openSetPcClock()) << run.Failure();
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Set PC Clock").empty(); }, 30s)) << "first opening";
     ASSERT_TRUE(run.Keys("Escape"));
     ASSERT_TRUE(run.WaitFor([&] { return run.Window("Set PC Clock").empty(); }, 30s));
-    ASSERT_TRUE(openSetPcClock());
+    ASSERT_TRUE(openSetPcClock()) << run.Failure();
     ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Set PC Clock").empty(); }, 30s)) << "second opening";
     ASSERT_TRUE(run.Keys("space Return"));
     ASSERT_TRUE(run.WaitFor([&] { return run.Window("Set PC Clock").empty(); }, 30s));
@@ -524,10 +562,16 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     ASSERT_TRUE(run.Start({"DOLIVA_COM2=" + com2})) << run.Failure();
     const long greyWhileSet = ClockGreyPixels(run.Settled());
     const auto said = [&](const std::string& text) { return run.Stderr().find(text) != std::string::npos; };
-    const auto chooseInInterfaceDialog = [&](const std::string& keys) {
-        return run.Menu("alt+e", "Return") && // Edit > Set GPS Receiver Interface ...
-               run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s) &&
-               run.Keys(keys + " Return");
+    const auto chooseInInterfaceDialog = [&](const std::string& keys) -> testing::AssertionResult {
+        if (!run.Menu("alt+e", "Return")) { // Edit > Set GPS Receiver Interface ...
+            return testing::AssertionFailure() << run.Failure();
+        }
+        if (!run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s)) {
+            return testing::AssertionFailure() << "no port dialog; shown: " << run.Shown() << "\n"
+                                               << run.Stderr();
+        }
+        return run.Keys(keys + " Return") ? testing::AssertionSuccess()
+                                          : testing::AssertionFailure() << "keys not pressed";
     };
     // The frame and its boxes are all called "Doliva".
     const auto boxes = [&] { return run.WindowCount("^Doliva") - 1; };
@@ -560,7 +604,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortThatCannotBeOpenedOrNoPortIs
     EXPECT_FALSE(run.WaitFor([&] { return boxes() > 0; }, 10s)) << "a box with no port chosen";
     EXPECT_FALSE(said("no GPS receiver was set up on TCP/IP")) << run.Stderr();
     const testsupport::Picture closed = run.Settled();
-    ASSERT_TRUE(run.OpenMenu("alt+e"));
+    ASSERT_TRUE(run.OpenMenu("alt+e")) << run.Failure();
     const testsupport::Picture open = run.Settled();
     open.WritePng((run.Dir() / "edit-menu.png").string());
     const RECT menu = OpenedArea(closed, open);
@@ -647,7 +691,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, APortChosenIsNamedWhileItsBoxIsUp
         const std::string failure = std::string("ERROR: while opening GPS port ") + choice.port + " (" +
                                     choice.address + ") - " + choice.reason;
         const size_t saidBefore = run.Stderr().size();
-        ASSERT_TRUE(run.Menu("alt+e", "Return")); // Edit > Set GPS Receiver Interface ...
+        ASSERT_TRUE(run.Menu("alt+e", "Return")) << run.Failure(); // Edit > Set GPS Receiver Interface ...
         ASSERT_TRUE(run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s));
         ASSERT_TRUE(run.Keys(std::string(choice.keys) + " Return"));
         ASSERT_TRUE(run.WaitFor([&] { return boxes() == 1; }, 60s)) << "no box for the port\n"
@@ -693,7 +737,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, ACommandChosenAfterItsPortWentIsR
     const auto boxes = [&] { return run.WindowCount("^Doliva") - 1; };
     // Edit, then up from its first item to its last offered one: an item that sends (Self Survey for the
     // simulated receiver).
-    ASSERT_TRUE(run.Menu("alt+e", "Up"));
+    ASSERT_TRUE(run.Menu("alt+e", "Up")) << run.Failure();
     const testsupport::Picture menu = run.Settled();
     menu.WritePng((run.Dir() / "edit-menu.png").string());
     run.StopSimulator();
@@ -731,7 +775,7 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, AFieldBeyondItsRangeOrEmptiedIsRe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(run.Menu("alt+e", c.open));
+        ASSERT_TRUE(run.Menu("alt+e", c.open)) << run.Failure();
         ASSERT_TRUE(run.WaitFor([&] { return !run.Window(c.title).empty(); }, 30s)) << "no dialog";
         run.Settled();
         ASSERT_TRUE(run.Keys(std::string(c.edit) + " Return"));
@@ -749,3 +793,22 @@ TEST(ViewWindowsAndDialogsUnderAWindowManager, AFieldBeyondItsRangeOrEmptiedIsRe
 }
 
 } // namespace
+
+// A program started with the session, before the window manager has taken the screen: its menus open and
+// stay open for their items to be chosen (the menu's pop-up is not given the keyboard, which would take the
+// frame for left and close the menu).
+TEST(ViewWindowsAndDialogsUnderAWindowManager, AProgramStartedBeforeTheManagerKeepsItsMenusOpen) {
+    if (!ToolsThere()) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwd or xwininfo is not installed";
+    }
+    ManagedProgram run("manager-late", "1280x1024x24");
+    run.ManagerComesLate();
+    ASSERT_TRUE(run.Start()) << run.Failure();
+    run.Settled();
+    ASSERT_TRUE(run.Menu("alt+e", "Return")) << run.Failure(); // Edit > Set GPS Receiver Interface ...
+    EXPECT_TRUE(run.WaitFor([&] { return !run.Window("Serial Port Settings").empty(); }, 30s))
+        << "no port dialog; shown: " << run.Shown();
+    ASSERT_TRUE(run.Keys("Escape"));
+    EXPECT_TRUE(run.WaitFor([&] { return run.Window("Serial Port Settings").empty(); }, 30s));
+    run.Stop();
+}
