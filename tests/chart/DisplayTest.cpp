@@ -642,13 +642,20 @@ TEST(DataRanges, EachLayoutWidensByTheItemsItDraws) {
     }
 }
 
-// With their extent, vectors reach as far as their arrows: north by 10 from the origin.
+// With their extent, vectors reach as far as their arrows: north by 10 from the origin, or centred on it.
 TEST(DataRanges, VectorsReachTheirTipsAndLayoutsRefuseDataThatDoNotFit) {
-    PreparedDisplay vectors(43, {{0}, {0}, {0}, {10}});
-    vectors.display->GetStyle().SetThird(SRGT_EXTENT, TRUE);
-    const CScale y = vectors.Prepare();
-    EXPECT_NEAR(y.m_dMax, 10.0, 1e-6);
-    EXPECT_NEAR(vectors.display->GetXRange().m_dMax, 0.0, 1e-6);
+    const struct {
+        int graph;
+        double min, max;
+    } vectorCases[] = {{43, 0, 10}, {44, -5, 5}};
+    for (const auto& c : vectorCases) {
+        PreparedDisplay vectors(c.graph, {{0}, {0}, {0}, {10}});
+        vectors.display->GetStyle().SetThird(SRGT_EXTENT, TRUE);
+        const CScale y = vectors.Prepare();
+        EXPECT_NEAR(y.m_dMin, c.min, 1e-6) << c.graph;
+        EXPECT_NEAR(y.m_dMax, c.max, 1e-6) << c.graph;
+        EXPECT_NEAR(vectors.display->GetXRange().m_dMax, 0.0, 1e-6) << c.graph;
+    }
 
     // Bubbles of area s reach by the radius of a circle of that area: 1 for an area of pi.
     PreparedDisplay area(42, {{0}, {0}, {3.14159265358979}});
@@ -658,11 +665,21 @@ TEST(DataRanges, VectorsReachTheirTipsAndLayoutsRefuseDataThatDoNotFit) {
     EXPECT_NEAR(reach.m_dMax, 1.0, 1e-6);
     EXPECT_NEAR(area.display->GetXRange().m_dMax, 1.0, 1e-6);
 
-    PreparedDisplay logBubbles(41, {{1}, {2}, {3}});
-    logBubbles.display->GetStyle().SetOption(SRGO_LOG_VALUE_AXIS, TRUE);
-    EXPECT_EQ(charttest::CodeOf([&] { logBubbles.Prepare(); }), SRGE_NOT_LOGARITHMIC);
-    PreparedDisplay bubbles(41, {{1, 2}, {3, 4}});
-    EXPECT_EQ(charttest::CodeOf([&] { bubbles.Prepare(); }), SRGE_GRAPH_TYPE);
+    // Bubbles need a triple of groups and vectors a quadruple, and neither stands on a logarithmic axis.
+    const struct {
+        int graph, groups;
+        bool logarithmic;
+        int code;
+    } refused[] = {
+        {41, 2, false, SRGE_GRAPH_TYPE}, {41, 3, false, -1}, {41, 3, true, SRGE_NOT_LOGARITHMIC},
+        {43, 3, false, SRGE_GRAPH_TYPE}, {44, 4, false, -1}, {45, 4, true, SRGE_NOT_LOGARITHMIC},
+    };
+    for (const auto& c : refused) {
+        PreparedDisplay p(c.graph, std::vector<std::vector<double>>(c.groups, std::vector<double>{1.0, 2.0}));
+        p.display->GetStyle().SetOption(SRGO_LOG_VALUE_AXIS, c.logarithmic);
+        EXPECT_EQ(charttest::CodeOf([&] { p.Prepare(); }), c.code)
+            << c.graph << " over " << c.groups << " groups" << (c.logarithmic ? ", logarithmic" : "");
+    }
     PreparedDisplay halfNull(20, {{1, 2}});
     halfNull.chart.FindItem(1, 0)->SetNull(TRUE);
     EXPECT_EQ(charttest::CodeOf([&] { halfNull.Prepare(); }), SRGE_NULL_ITEM);
