@@ -8,6 +8,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/framework/CWnd.h"
+#include "tests/support/DrawingLog.h"
 
 #include <algorithm>
 #include <functional>
@@ -266,6 +267,10 @@ TEST(ChartComponent, ADrawReplacesTheTagsOfThePreviousDraw) {
     chart.AddComponent(tagger);
     Canvas canvas(200, 150);
     chart.DrawGraph(canvas.DC(), nullptr);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(TemporaryTags(chart).size(), 2u);
+    // Tag mode 1 draws its tags at once and keeps those an earlier draw added.
+    chart.GetStyle().SetTagMode(1);
     chart.DrawGraph(canvas.DC(), nullptr);
     EXPECT_EQ(TemporaryTags(chart).size(), 2u);
 }
@@ -563,12 +568,15 @@ TEST(ChartComponent, TagModesDrawAtOnceOrGatherTheTagsInTheBlock) {
         item.SetValue(2.5);
         item.SetAnnotationForKey(1, u"north");
         item.GetStyle().SetTagNibble(t.nibble);
+        testsupport::DrawingLog drawing;
         Canvas canvas(160, 160);
         DrawSketch(canvas, tag(item), &chart);
         const std::vector<SRGraphLabel*> tags = TemporaryTags(chart);
         ASSERT_EQ(tags.size(), t.text ? 1u : 0u) << t.nibble;
         if (t.text) {
             EXPECT_EQ(tags[0]->GetText(1), CString(t.text)) << t.nibble;
+            // Added to the chart while it drew, the tag was drawn in the same pass.
+            EXPECT_TRUE(drawing.Wrote(t.text)) << t.nibble << "\n" << drawing.Dump();
         }
     }
     const struct {
@@ -583,8 +591,10 @@ TEST(ChartComponent, TagModesDrawAtOnceOrGatherTheTagsInTheBlock) {
         item.SetValue(2.5);
         item.GetStyle().SetTagNibble(2);
         item.GetStyle().SetTagPosition(m.position);
+        testsupport::DrawingLog drawing;
         Canvas canvas(160, 160);
         DrawSketch(canvas, tag(item), &chart);
+        EXPECT_TRUE(drawing.Wrote(u"2.5")) << m.position; // the block added while drawing draws in that pass
         auto* block = dynamic_cast<SRGraphLabelBlock*>(chart.FindTaggedComponent(SRG_TAG_BLOCK));
         ASSERT_NE(block, nullptr) << m.position;
         ASSERT_EQ(block->GetCount(), 1) << m.position;
@@ -885,6 +895,20 @@ TEST(ChartComponent, ShadedPolygonsStayInsideAndPalettePensFollowTheirWidth) {
     });
     EXPECT_NE(canvas.At(20, 20), RGB(255, 255, 255));
     EXPECT_EQ(canvas.At(80, 80), RGB(255, 255, 255));
+    // Within a clip already set (a plot's), the shade keeps to both.
+    Canvas clipped(160, 160);
+    SRGraph chart;
+    DrawSketch(
+        clipped,
+        [&](Sketch& s) {
+            chart.ClipToRect(30, 0, 160, 160, RGN_COPY);
+            const POINT triangle[4] = {{10, 10}, {90, 10}, {10, 90}, {10, 10}};
+            s.FillPolygon(triangle, 4, &shade, 0);
+        },
+        &chart);
+    EXPECT_EQ(clipped.CountOther(RECT{0, 0, 30, 160}, RGB(255, 255, 255)), 0);
+    EXPECT_NE(clipped.At(40, 20), RGB(255, 255, 255));
+    EXPECT_EQ(clipped.At(80, 80), RGB(255, 255, 255));
 
     SRGraphStyle line;
     line.SetLineKind(1);

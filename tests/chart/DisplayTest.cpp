@@ -215,6 +215,11 @@ TEST(DisplayPipeline, RedrawModesAndTheDataFirstOptionChooseWhatRuns) {
         }
         f.Draw();
         EXPECT_EQ(f.display->ran, c.ran) << c.mode << " " << c.options;
+        // A partial redraw is one draw's: the next draws the whole.
+        f.display->ran.clear();
+        f.Draw();
+        EXPECT_EQ(f.display->ran, (c.options & SRGO_DATA_FIRST) ? "scales data axes " : "scales axes data ")
+            << c.mode << " " << c.options;
     }
 }
 
