@@ -337,26 +337,31 @@ TEST(DisplayPipeline, TheFirstScreenDrawAfterPrintingRebuildsTheFont) {
         }
         int built = 0;
     };
-    SRGraph chart;
-    chart.SetItemValue(0, 0, 5.0, FALSE);
-    auto* display = new FontCounting;
-    display->SetRect(0, 0, 100, 100);
-    display->GetStyle().SetGraphStyle(3);
-    chart.AddComponent(display);
-    Canvas canvas(100, 100);
-    chart.DrawGraph(canvas.DC(), nullptr);
-    chart.DrawGraph(canvas.DC(), nullptr);
-    const int screen = display->built;
-    canvas.DC()->m_bPrinting = TRUE;
-    chart.DrawGraph(canvas.DC(), nullptr);
-    canvas.DC()->m_bPrinting = FALSE;
-    const int printed = display->built;
-    EXPECT_GT(printed, screen);
-    chart.DrawGraph(canvas.DC(), nullptr);
-    EXPECT_GT(display->built, printed);
-    const int rebuilt = display->built;
-    chart.DrawGraph(canvas.DC(), nullptr);
-    EXPECT_EQ(display->built, rebuilt);
+    // Off screen or on it (where printing leaves the components unchanged).
+    for (BOOL offscreen : {TRUE, FALSE}) {
+        SCOPED_TRACE(offscreen ? "off screen" : "on screen");
+        SRGraph chart;
+        chart.SetOffscreen(offscreen);
+        chart.SetItemValue(0, 0, 5.0, FALSE);
+        auto* display = new FontCounting;
+        display->SetRect(0, 0, 100, 100);
+        display->GetStyle().SetGraphStyle(3);
+        chart.AddComponent(display);
+        Canvas canvas(100, 100);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        const int screen = display->built;
+        canvas.DC()->m_bPrinting = TRUE;
+        chart.DrawGraph(canvas.DC(), nullptr);
+        canvas.DC()->m_bPrinting = FALSE;
+        const int printed = display->built;
+        EXPECT_GT(printed, screen);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_GT(display->built, printed);
+        const int rebuilt = display->built;
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(display->built, rebuilt);
+    }
 }
 
 // Deleting the scale objects marks the display changed, so that its title font and labels are rebuilt.
@@ -918,6 +923,46 @@ TEST(DisplayPipeline, TheWatchersBeforeADisplayDrawOverItsPlot) {
         EXPECT_EQ(watcher->GetStyle().GetAxisStyle(), display->GetStyle().GetAxisStyle());
         EXPECT_GT(canvas.Count(kLimitColour), 0);
     }
+}
+
+// The axis and data routines draw within the plot widened by half the line width and a pixel (two to the right
+// and below); the watchers within the plot itself (and so the data after them). Only the watchers right before
+// the display draw there.
+TEST(DisplayPipeline, RoutinesAndWatchersDrawWithinTheirClip) {
+    struct ClipProbe : SRGraphDisplay {
+        void DrawAxisFrame() override { ::GetClipBox(m_pDC->m_hDC, &axes); }
+        RECT axes{};
+    };
+    struct WatcherProbe : SRGDataWatcher {
+        void Draw() override {
+            ++drawn;
+            if (m_pDC) {
+                ::GetClipBox(m_pDC->m_hDC, &clip);
+            }
+        }
+        int drawn = 0;
+        RECT clip{};
+    };
+    SRGraph chart;
+    chart.SetItemValue(0, 0, 5.0, FALSE);
+    auto* earlier = new WatcherProbe;
+    chart.AddComponent(earlier);
+    chart.AddComponent(new SRGraphComponent);
+    auto* watcher = new WatcherProbe;
+    chart.AddComponent(watcher);
+    auto* display = new ClipProbe;
+    display->GetStyle().SetGraphStyle(1);
+    display->GetStyle().SetAxisStyle(2);
+    display->GetStyle().m_nLineWidth = 5;
+    display->SetDisplayRect(40, 30, 150, 120, TRUE);
+    chart.AddComponent(display);
+    Canvas canvas(200, 160);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    const CRect axes(display->axes), clip(watcher->clip);
+    EXPECT_EQ(axes, CRect(37, 27, 154, 124)) << axes.left << "," << axes.top << "," << axes.right << "," << axes.bottom;
+    EXPECT_EQ(watcher->drawn, 1); // by the display: as a component it only checks
+    EXPECT_EQ(clip, CRect(40, 30, 150, 120)) << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom;
+    EXPECT_EQ(earlier->drawn, 0);
 }
 
 // Ranges resolved ahead of a draw (by a compound display or an axis) serve that draw; they are prepared once
