@@ -230,3 +230,75 @@ TEST(BarCharts, ThinColumnsShowTheirColours) {
             << "the outline";
     }
 }
+
+// Columns take depth from graph style 15 or axis styles 11, 13, 20 and 21, bars from graph style 16 or axis
+// styles 16 and 22: a bar with depth logs its three faces.
+TEST(BarCharts, DepthComesWithItsGraphOrAxisStyles) {
+    const struct {
+        int graph, axis;
+        bool deep;
+    } cases[] = {{3, 11, true}, {3, 13, true}, {3, 20, true},  {3, 21, true}, {3, 16, false}, {15, 0, true},
+                 {2, 16, true}, {2, 22, true}, {2, 11, false}, {16, 0, true}, {2, 0, false}};
+    for (const auto& c : cases) {
+        ChartFixture<> f(c.graph, c.axis, {{5}});
+        f.Plot(10, 10, 250, 210).Range(0, 10).Draw();
+        EXPECT_EQ(f.Records(SRGraphFeedback::polygon).size(), c.deep ? 3u : 1u) << c.graph << "/" << c.axis;
+    }
+}
+
+// Bars start at the zero line when the range spans it, as columns do.
+TEST(BarCharts, BarsStartAtTheZeroLine) {
+    ChartFixture<> f(2, 0, {{5}});
+    f.Plot(10, 10, 210, 210).Range(-5, 10).Draw();
+    const RECT bar = f.Box(0, 0);
+    EXPECT_EQ(bar.left, 77); // 10 + 5 x 200 / 15
+    EXPECT_EQ(bar.right, 143);
+}
+
+// A segment or column whose item style has no kinds takes its group's style in layered columns, and the
+// display's own style in group-stacked ones.
+TEST(BarCharts, KindlessItemsTakeTheGroupsOrTheDisplaysStyle) {
+    for (const int graph : {11, 39}) {
+        ChartFixture<> f(graph, 0, {{5}});
+        f.Plot(10, 10, 210, 210).Range(0, 10);
+        f.GroupStyle(0).SetFillKind(2);
+        f.GroupStyle(0).m_crSecond = RGB(0, 200, 0);
+        f.ItemStyle(0, 0).m_dwChartType &= ~0xFFu;
+        f.Draw();
+        const RECT box = f.Box(0, 0);
+        const bool groups = f.canvas.At((box.left + box.right) / 2, (box.top + box.bottom) / 2) == RGB(0, 200, 0);
+        EXPECT_EQ(groups, graph == 11) << graph;
+    }
+}
+
+// Each pair of groups is a row of floating bars in the palette colour of its row; a missing start draws no
+// bar; fixed sizes cap the bar's height; the halves are logged but not the bar drawn over them, and the
+// logging is left as it was.
+TEST(BarCharts, FloatingRowsTakeTheirPairsColourAndLogOnlyTheirHalves) {
+    ChartFixture<> f(30, 0, {{2, charttest::kNull}, {6, 4}, {2, 3}, {6, 7}});
+    f.Plot(10, 10, 210, 110).Range(0, 10).Draw();
+    // Rows of 50 from the bottom up: the second pair's row is centred at y 35.
+    EXPECT_EQ(f.canvas.At(90, 35), SRGPaletteColour(1));
+    EXPECT_EQ(f.canvas.At(90, 85), SRGPaletteColour(0));
+    EXPECT_TRUE(f.Records(SRGraphFeedback::polygon).empty());
+    const auto halves = f.Records(SRGraphFeedback::rectangle);
+    EXPECT_EQ(halves.size(), 6u); // no bar for the null start of item 1 in the first pair
+    for (const auto& r : halves) {
+        EXPECT_FALSE(r.item == 1 && r.group < 2) << r.group;
+    }
+    EXPECT_TRUE(f.chart.IsFeedbackLogging());
+
+    ChartFixture<> fixed(30, 0, {{2, 3}, {6, 7}});
+    fixed.Plot(10, 10, 210, 110).Range(0, 10).Option(SRGO_FIXED_SIZES);
+    fixed.display->GetStyle().m_dThirdLimit = 20;
+    fixed.chart.SetFeedbackLogging(FALSE);
+    fixed.Draw();
+    EXPECT_FALSE(fixed.chart.IsFeedbackLogging());
+    EXPECT_TRUE(fixed.Records(SRGraphFeedback::rectangle).empty());
+    fixed.chart.SetFeedbackLogging(TRUE);
+    fixed.Draw();
+    for (const auto& r : fixed.Records(SRGraphFeedback::rectangle)) {
+        EXPECT_EQ(r.box.top, 50);
+        EXPECT_EQ(r.box.bottom, 70);
+    }
+}

@@ -1,9 +1,11 @@
 // A chart with one data display drawn into a canvas, for the geometry tests of the chart styles: the data
 // given group by group, the display rectangle fixed (no border inset, no fitting to labels) unless a test
-// lets the scales lay it out, and the hit-test records read back as boxes and points.
+// lets the scales lay it out, the hit-test records read back as boxes and points, and the calls the last Draw
+// made held in its drawing log.
 #pragma once
 
 #include "ChartTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include "chart/SRGraphData.h"
 #include "chart/SRGraphDataList.h"
@@ -72,8 +74,30 @@ public:
 
     ChartFixture& Draw() {
         canvas.Clear(kWhite);
+        drawing.Clear();
         chart.DrawGraph(canvas.DC(), nullptr);
         return *this;
+    }
+    // Whether the last Draw stroked a line from one point to the other (a move there or the end of a line
+    // before, then a line on).
+    bool Stroked(POINT from, POINT to) const {
+        POINT at{-1, -1};
+        for (const GdiRecord& r : drawing.Records()) {
+            if (r.op != "MoveToEx" && r.op != "LineTo") {
+                continue;
+            }
+            const POINT next{static_cast<LONG>(r.args[0]), static_cast<LONG>(r.args[1])};
+            if (r.op == "LineTo" && at.x == from.x && at.y == from.y && next.x == to.x && next.y == to.y) {
+                return true;
+            }
+            at = next;
+        }
+        return false;
+    }
+    // Whether it drew the small cross of a point too small to show, both strokes `reach` from the centre.
+    bool Crossed(POINT centre, int reach) const {
+        return Stroked({centre.x - reach, centre.y - reach}, {centre.x + reach, centre.y + reach}) &&
+               Stroked({centre.x + reach, centre.y - reach}, {centre.x - reach, centre.y + reach});
     }
 
     std::vector<Record> Records(int kind) {
@@ -118,6 +142,8 @@ public:
     }
     bool Inked(int x, int y) { return canvas.At(x, y) != kWhite; }
 
+    // First, so that it records the canvas's context too.
+    testsupport::DrawingLog drawing;
     SRGraph chart;
     Display* display = nullptr;
     Canvas canvas;

@@ -92,6 +92,26 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
+// A page of the PDF printer (A4 at 300 pixels an inch) to print on, read back by pixel.
+class PrinterPage {
+public:
+    PrinterPage() {
+        m_dc.Attach(::CreateDCW(u"PDF", u"Test", nullptr, nullptr));
+        m_dc.m_bPrinting = TRUE;
+    }
+    ~PrinterPage() { ::DeleteDC(m_dc.Detach()); }
+    PrinterPage(const PrinterPage&) = delete;
+    PrinterPage& operator=(const PrinterPage&) = delete;
+
+    CDC* DC() { return &m_dc; }
+    COLORREF At(int x, int y) { return m_dc.GetPixel(x, y); }
+    int Width() { return m_dc.GetDeviceCaps(HORZRES); }
+    int Height() { return m_dc.GetDeviceCaps(VERTRES); }
+
+private:
+    CDC m_dc;
+};
+
 using RecordedBoxes = testsupport::RecordedBoxes;
 
 // How many pixels two pictures of one size (Canvas::Pixels) differ in.

@@ -1,6 +1,7 @@
 #include "ChartTestSupport.h"
 
 #include "chart/ChartResourceIds.h"
+#include "chart/SRGCompiledPolygon.h"
 #include "chart/SRGraphBackground.h"
 #include "chart/SRGraphComponent.h"
 #include "chart/SRGraphLabel.h"
@@ -8,6 +9,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/framework/CWnd.h"
+#include "tests/support/DrawingLog.h"
 
 #include <algorithm>
 #include <functional>
@@ -268,6 +270,10 @@ TEST(ChartComponent, ADrawReplacesTheTagsOfThePreviousDraw) {
     chart.DrawGraph(canvas.DC(), nullptr);
     chart.DrawGraph(canvas.DC(), nullptr);
     EXPECT_EQ(TemporaryTags(chart).size(), 2u);
+    // Tag mode 1 draws its tags at once and keeps those an earlier draw added.
+    chart.GetStyle().SetTagMode(1);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(TemporaryTags(chart).size(), 2u);
 }
 
 TEST(ChartComponent, DataObjectsAndMarkersPaintWhereTheirKindSays) {
@@ -451,7 +457,7 @@ TEST(ChartComponent, LineKindsChooseTheirPens) {
     const struct {
         int kind;
         COLORREF colour;
-    } outlines[] = {{1, red}, {2, black}, {4, blue}};
+    } outlines[] = {{1, red}, {2, black}, {4, blue}, {5, black}}; // other kinds frame the shape's region
     for (const auto& o : outlines) {
         SRGraphStyle style;
         style.m_crLine = blue;
@@ -463,6 +469,19 @@ TEST(ChartComponent, LineKindsChooseTheirPens) {
         EXPECT_EQ(canvas.At(10, 95), o.colour) << "outline kind " << o.kind;
         EXPECT_EQ(canvas.At(25, 80), o.colour) << "outline kind " << o.kind;
     }
+    // A dashed line's gaps show what lies under it.
+    const COLORREF green = RGB(0, 160, 0);
+    SRGraphStyle dashed;
+    dashed.m_crLine = blue;
+    dashed.m_crSecond = green;
+    Canvas ground(160, 160);
+    DrawSketch(ground, [&](Sketch& s) {
+        const POINT under[5] = {{0, 40}, {120, 40}, {120, 60}, {0, 60}, {0, 40}};
+        s.FillPolygon(under, 5, &dashed, 0x20);
+        s.DrawDataLine(10, 50, 100, 50, &dashed, 0, 5, nullptr);
+    });
+    EXPECT_EQ(ground.Count(RECT{10, 50, 100, 51}, green) + ground.Count(RECT{10, 50, 100, 51}, blue), 90);
+    EXPECT_GT(ground.Count(RECT{10, 50, 100, 51}, green), 0);
 }
 
 // A palette code with hatch bits hatches in its colour with 16 colours; without them the colour is solid;
@@ -563,12 +582,15 @@ TEST(ChartComponent, TagModesDrawAtOnceOrGatherTheTagsInTheBlock) {
         item.SetValue(2.5);
         item.SetAnnotationForKey(1, u"north");
         item.GetStyle().SetTagNibble(t.nibble);
+        testsupport::DrawingLog drawing;
         Canvas canvas(160, 160);
         DrawSketch(canvas, tag(item), &chart);
         const std::vector<SRGraphLabel*> tags = TemporaryTags(chart);
         ASSERT_EQ(tags.size(), t.text ? 1u : 0u) << t.nibble;
         if (t.text) {
             EXPECT_EQ(tags[0]->GetText(1), CString(t.text)) << t.nibble;
+            // Added to the chart while it drew, the tag was drawn in the same pass.
+            EXPECT_TRUE(drawing.Wrote(t.text)) << t.nibble << "\n" << drawing.Dump();
         }
     }
     const struct {
@@ -583,8 +605,10 @@ TEST(ChartComponent, TagModesDrawAtOnceOrGatherTheTagsInTheBlock) {
         item.SetValue(2.5);
         item.GetStyle().SetTagNibble(2);
         item.GetStyle().SetTagPosition(m.position);
+        testsupport::DrawingLog drawing;
         Canvas canvas(160, 160);
         DrawSketch(canvas, tag(item), &chart);
+        EXPECT_TRUE(drawing.Wrote(u"2.5")) << m.position; // the block added while drawing draws in that pass
         auto* block = dynamic_cast<SRGraphLabelBlock*>(chart.FindTaggedComponent(SRG_TAG_BLOCK));
         ASSERT_NE(block, nullptr) << m.position;
         ASSERT_EQ(block->GetCount(), 1) << m.position;
@@ -592,6 +616,53 @@ TEST(ChartComponent, TagModesDrawAtOnceOrGatherTheTagsInTheBlock) {
         EXPECT_EQ(block->GetLabel(0)->GetMoveFactorX(), m.x) << m.position;
         EXPECT_EQ(block->GetLabel(0)->GetMoveFactorY(), m.y) << m.position;
     }
+}
+
+// Gathered in the tag block, tags at one point give way to each other; with the component's leader-line bit
+// a moved tag is tied to its point by a line ending in a ring. On a printer the tags stand off their points
+// by ten of the screen's pixels.
+TEST(ChartComponent, GatheredTagsGiveWayAndPrintedTagsStandFurtherOff) {
+    for (bool leaders : {false, true}) {
+        SRGraph chart;
+        chart.GetStyle().SetTagMode(3);
+        SRGraphData first, second;
+        for (SRGraphData* item : {&first, &second}) {
+            item->SetValue(item == &first ? 2.5 : 3.5);
+            item->GetStyle().SetTagNibble(2);
+            item->GetStyle().SetTagPosition(2);
+        }
+        testsupport::DrawingLog drawing;
+        Canvas canvas(160, 160);
+        DrawSketch(
+            canvas,
+            [&](Sketch& s) {
+                s.GetStyle().SetThird(SRGT_LEADER_LINES, leaders);
+                s.DrawValueTag(80, 80, &first);
+                s.DrawValueTag(88, 80, &second);
+            },
+            &chart);
+        auto* block = dynamic_cast<SRGraphLabelBlock*>(chart.FindTaggedComponent(SRG_TAG_BLOCK));
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(block->GetCount(), 2);
+        EXPECT_TRUE(drawing.Wrote(u"2.5") && drawing.Wrote(u"3.5")) << leaders;
+        CRect common;
+        const CRect a = block->GetLabel(0)->GetTextBox(), b = block->GetLabel(1)->GetTextBox();
+        EXPECT_FALSE(common.IntersectRect(&a, &b)) << leaders;
+        EXPECT_EQ(drawing.Count("Ellipse") > 0, leaders) << drawing.Dump();
+    }
+    SRGraph chart;
+    chart.GetStyle().SetTagMode(2);
+    SRGraphData item;
+    item.SetValue(2.5);
+    item.GetStyle().SetTagNibble(2);
+    item.GetStyle().SetTagPosition(5);
+    chart.AddComponent(new Sketch([&](Sketch& s) { s.DrawValueTag(100, 100, &item); }));
+    charttest::PrinterPage page;
+    chart.DrawGraph(page.DC(), nullptr);
+    const std::vector<SRGraphLabel*> tags = TemporaryTags(chart);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0]->GetAnchorPoint().x, 131);
+    EXPECT_EQ(tags[0]->GetAnchorPoint().y, 131);
 }
 
 // Symbols take their own size, or with fixed sizes a box ten times the third limit wide and the first limit
@@ -638,6 +709,126 @@ TEST(ChartComponent, SymbolsAndMarkersTakeTheirSizeAndShape) {
     }
 }
 
+// A symbol's name stops at a '|' (what follows names line ends); a series symbol takes the colour of the
+// palette code shifted right by three, the series' own afterwards; an item's tag goes with it. On a printer a
+// symbol fills a box ten of its screen pixels wide. A marker of palette fill takes the series' colour, and
+// with fixed sizes its half size is the third limit.
+TEST(ChartComponent, SymbolsAndMarkersTakeTheirNamesColoursAndTags) {
+    const COLORREF white = RGB(255, 255, 255);
+    SRGraphStyle named;
+    named.SetShapeKind(2);
+    named.m_strShapeName = u"SQUARE|ARROWA";
+    named.SetFillKind(2);
+    named.m_crSecond = RGB(255, 0, 0);
+    SRGraphData item;
+    item.SetValue(7.5);
+    item.GetStyle().SetTagNibble(2);
+    {
+        testsupport::DrawingLog drawing;
+        charttest::RecordedBoxes boxes;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) { s.DrawDataSymbol(50, 50, &named, &item); });
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(canvas.At(47, 47), RGB(255, 0, 0));
+        EXPECT_EQ(canvas.At(53, 53), RGB(255, 0, 0));
+        EXPECT_TRUE(drawing.Wrote(u"7.5")) << drawing.Dump();
+    }
+    {
+        SRGraphStyle series;
+        series.SetShapeKind(1); // the series' symbol: CIRCLE for code 0x0B
+        series.SetFillKind(1);
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            s.SetPaletteCode(0x0B);
+            s.DrawDataSymbol(50, 50, &series, nullptr);
+            const POINT square[5] = {{100, 100}, {120, 100}, {120, 120}, {100, 120}, {100, 100}};
+            s.FillPolygon(square, 5, &series, 0);
+        });
+        EXPECT_EQ(canvas.At(50, 50), SRGPaletteColour(1));
+        EXPECT_EQ(canvas.At(110, 110), SRGPaletteColour(0x0B));
+    }
+    {
+        SRGraph chart;
+        auto* sketch = new Sketch([&](Sketch& s) { s.DrawDataSymbol(100, 100, &named, nullptr); });
+        chart.AddComponent(sketch);
+        charttest::PrinterPage page;
+        chart.DrawGraph(page.DC(), nullptr);
+        EXPECT_EQ(page.At(113, 100), RGB(255, 0, 0));
+        EXPECT_EQ(page.At(87, 100), RGB(255, 0, 0));
+        EXPECT_EQ(page.At(118, 100), white);
+    }
+    SRGraphStyle marker;
+    marker.SetShapeKind(13);
+    marker.SetFillKind(1);
+    marker.SetOption(SRGO_FIXED_SIZES, TRUE);
+    marker.m_dThirdLimit = 8;
+    marker.m_dFirstLimit = 3;
+    Canvas canvas(160, 160);
+    DrawSketch(canvas, [&](Sketch& s) {
+        s.SetPaletteCode(2);
+        s.DrawMarker(50, 100, &marker, nullptr);
+    });
+    EXPECT_EQ(canvas.At(50, 100), SRGPaletteColour(2));
+    EXPECT_EQ(canvas.At(43, 93), SRGPaletteColour(2));
+    EXPECT_EQ(canvas.At(40, 90), white);
+    // A fixed size of 1 or less is 2; on a printer the size grows by its resolution (5 is 15); an item's tag
+    // goes with the marker.
+    marker.m_dThirdLimit = 1;
+    Canvas small(160, 160);
+    DrawSketch(small, [&](Sketch& s) { s.DrawMarker(50, 100, &marker, nullptr); });
+    EXPECT_EQ(small.CountOther(RECT{47, 97, 54, 104}, white), 5 * 5);
+    EXPECT_EQ(small.CountOther(RECT{0, 0, 160, 160}, white), 5 * 5);
+    marker.SetOption(SRGO_FIXED_SIZES, FALSE);
+    SRGraph chart;
+    chart.AddComponent(new Sketch([&](Sketch& s) { s.DrawMarker(100, 100, &marker, &item); }));
+    testsupport::DrawingLog drawing;
+    charttest::PrinterPage page;
+    chart.DrawGraph(page.DC(), nullptr);
+    EXPECT_NE(page.At(114, 114), white);
+    EXPECT_EQ(page.At(117, 117), white);
+    EXPECT_TRUE(drawing.Wrote(u"7.5"));
+}
+
+// A bar of shape kind 17 is the stock circle fitted into it; kind 10 the named polygon, found first among the
+// component's own shapes.
+TEST(ChartComponent, BarsOfCircleAndNamedShapes) {
+    class Shaped : public SRGraphComponent {
+    public:
+        Shaped() {
+            auto* wedge = new SRGCompiledPolygon;
+            wedge->SetName(u"WEDGE");
+            wedge->AddPoint(0, 0);
+            wedge->AddPoint(10, 0);
+            wedge->AddPoint(0, 10);
+            wedge->AddPoint(0, 0);
+            m_shapes.AddTail(wedge);
+        }
+        void Draw() override {
+            SRGraphStyle style;
+            style.SetFillKind(2);
+            style.m_crSecond = RGB(255, 0, 0);
+            style.m_strShapeName = u"WEDGE";
+            DrawDataBar(20, 20, 80, 80, 0, 0, &style, 0x1100, nullptr);
+            DrawDataBar(100, 20, 160, 80, 0, 1, &style, 0xA00, nullptr);
+        }
+    };
+    SRGraph chart;
+    chart.SetOffscreen(FALSE);
+    chart.AddComponent(new Shaped);
+    Canvas canvas(180, 100);
+    charttest::RecordedBoxes boxes;
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(canvas.At(50, 50), RGB(255, 0, 0));
+    EXPECT_NE(canvas.At(23, 23), RGB(255, 0, 0)) << "a circle leaves the corners";
+    EXPECT_EQ(chart.HitTestFeedback(23, 23), nullptr);
+    // The wedge's right angle at the bottom left (y grows upwards in a shape).
+    EXPECT_EQ(canvas.At(110, 70), RGB(255, 0, 0));
+    EXPECT_NE(canvas.At(150, 30), RGB(255, 0, 0));
+    ASSERT_NE(chart.HitTestFeedback(110, 70), nullptr);
+    EXPECT_EQ(chart.HitTestFeedback(110, 70)->m_nItem, 1);
+}
+
 // Whisker bars are a line down the middle or across it; a line end is drawn at the end its half of the
 // shape name names.
 TEST(ChartComponent, WhiskersAndLineEndsStandWhereTheirKindSays) {
@@ -676,6 +867,41 @@ TEST(ChartComponent, WhiskersAndLineEndsStandWhereTheirKindSays) {
         const auto white = RGB(255, 255, 255);
         EXPECT_EQ(canvas.CountOther(RECT{15, 35, 46, 66}, white) > 0, e.first) << Utf16ToUtf8(e.names);
         EXPECT_EQ(canvas.CountOther(RECT{95, 35, 126, 66}, white) > 0, e.second) << Utf16ToUtf8(e.names);
+    }
+    // A line end is 10 pixels in size, or the second limit with fixed sizes, times the printer's scale: the
+    // arrow reaches back from its point by its size.
+    const struct {
+        bool fixed, printer;
+        int size;
+    } sizes[] = {{false, false, 10}, {true, false, 4}, {false, true, 31}};
+    for (const auto& z : sizes) {
+        SRGraphStyle style;
+        style.m_strShapeName = u"ARROWA|";
+        style.SetFillKind(2);
+        style.m_crSecond = blue;
+        style.SetOption(SRGO_FIXED_SIZES, z.fixed);
+        style.m_dSecondLimit = 4;
+        SRGraph chart;
+        chart.AddComponent(new Sketch([&](Sketch& s) { s.DrawLineEnd(100, 100, &style, 1, 0.0); }));
+        std::function<COLORREF(int, int)> at;
+        Canvas canvas(200, 200);
+        charttest::PrinterPage page;
+        if (z.printer) {
+            chart.DrawGraph(page.DC(), nullptr);
+            at = [&](int x, int y) { return page.At(x, y); };
+        } else {
+            chart.DrawGraph(canvas.DC(), nullptr);
+            at = [&](int x, int y) { return canvas.At(x, y); };
+        }
+        int back = 100;
+        for (int y = 85; y <= 115; ++y) {
+            for (int x = 50; x < back; ++x) {
+                if (at(x, y) != RGB(255, 255, 255)) {
+                    back = x;
+                }
+            }
+        }
+        EXPECT_NEAR(back, 100 - z.size, 1) << z.size;
     }
 }
 
@@ -723,9 +949,27 @@ TEST(ChartComponent, ShadesRunByTheirKindAndAngle) {
         EXPECT_EQ(GetRValue(canvas.At(50, 8)), 0);
         EXPECT_EQ(GetRValue(canvas.At(50, 9)), 2);
     }
-    Canvas canvas(120, 120);
-    DrawShadedSquare(canvas, 2, 0, RGB(255, 0, 0), RGB(255, 0, 0));
-    EXPECT_EQ(canvas.Count(RECT{0, 0, 100, 100}, RGB(255, 0, 0)), 100 * 100);
+    // At 45 degrees the shade runs 1.2 times the diagonal in steps of 2 units (cells 3 by 3 pixels): the far
+    // corner's cell, 66 steps on, is 66 x 2 x 255 / 169.7 red.
+    {
+        Canvas canvas(120, 120);
+        DrawShadedSquare(canvas, 4, 45, RGB(0, 0, 0), RGB(255, 0, 0));
+        EXPECT_EQ(GetRValue(canvas.At(99, 99)), 198);
+        EXPECT_EQ(GetRValue(canvas.At(2, 2)), 0);
+    }
+    // Equal colours, or colours too close to step within the shade, are one colour painted at once.
+    const struct {
+        int kind, angle;
+        COLORREF from, to;
+    } flat[] = {{2, 0, RGB(255, 0, 0), RGB(255, 0, 0)}, {4, 45, RGB(255, 0, 0), RGB(254, 0, 0)}};
+    for (const auto& f : flat) {
+        testsupport::DrawingLog drawing;
+        Canvas canvas(120, 120);
+        drawing.Clear();
+        DrawShadedSquare(canvas, f.kind, f.angle, f.from, f.to);
+        EXPECT_EQ(canvas.Count(RECT{0, 0, 100, 100}, RGB(255, 0, 0)), 100 * 100) << f.kind;
+        EXPECT_EQ(drawing.Count("FillRect"), 1) << f.kind << "\n" << drawing.Dump();
+    }
 }
 
 // The archive holds the scope and the depths, and a version record in place of the value range.
@@ -794,6 +1038,49 @@ TEST(ChartComponent, RegionFramesTakeTheLineColourOrBlack) {
         EXPECT_EQ(canvas.At(11, 30), c.second) << c.kind;
         EXPECT_EQ(canvas.At(12, 30), white) << c.kind;
     }
+    // Kind 3 frames in the pattern named by the style, as wide as its lines.
+    SRGraphStyle patterned;
+    patterned.m_strPatternName = u"#21557"; // the checkerboard
+    patterned.m_nLineWidth = 3;
+    Canvas canvas(160, 160);
+    DrawSketch(canvas, [&](Sketch& s) {
+        CRgn region;
+        region.CreateRectRgn(10, 10, 50, 50);
+        s.FrameRegion(static_cast<HRGN>(region.m_hObject), &patterned, 0.0, 3);
+    });
+    EXPECT_GT(canvas.Count(RECT{12, 15, 13, 45}, black), 5);
+    EXPECT_GT(canvas.Count(RECT{12, 15, 13, 45}, white), 5);
+    EXPECT_EQ(canvas.Count(RECT{13, 15, 14, 45}, white), 30);
+}
+
+// A region fills whole in the series' palette colour or in the second colour; an outline of line kind 1 takes
+// the series' palette pen at the style's width.
+TEST(ChartComponent, RegionFillsCoverTheRegionAndPaletteOutlinesTakeTheirWidth) {
+    const COLORREF yellow = SRGPaletteColour(3), green = RGB(0, 160, 0), white = RGB(255, 255, 255);
+    for (int kind : {0x10, 0x100}) {
+        SRGraphStyle style;
+        style.m_crSecond = green;
+        Canvas canvas(160, 160);
+        DrawSketch(canvas, [&](Sketch& s) {
+            s.SetPaletteCode(3);
+            CRgn region;
+            region.CreateRectRgn(10, 10, 50, 50);
+            s.FillRegion(static_cast<HRGN>(region.m_hObject), &style, 0.0, kind);
+        });
+        EXPECT_EQ(canvas.Count(RECT{10, 10, 50, 50}, kind == 0x10 ? yellow : green), 40 * 40) << kind;
+        EXPECT_EQ(canvas.CountOther(RECT{0, 0, 160, 160}, white), 40 * 40) << kind;
+    }
+    SRGraphStyle outline;
+    outline.m_nLineWidth = 3;
+    Canvas canvas(160, 160);
+    DrawSketch(canvas, [&](Sketch& s) {
+        s.SetPaletteCode(3);
+        const POINT square[5] = {{20, 20}, {100, 20}, {100, 100}, {20, 100}, {20, 20}};
+        s.DrawOutline(square, 5, &outline, 1);
+    });
+    EXPECT_EQ(canvas.At(60, 19), yellow);
+    EXPECT_EQ(canvas.At(60, 21), yellow);
+    EXPECT_EQ(canvas.At(60, 23), white);
 }
 
 // A ribbon rises ten pixels from its line (or the second limit with fixed sizes) in the series' colour; a
@@ -885,6 +1172,20 @@ TEST(ChartComponent, ShadedPolygonsStayInsideAndPalettePensFollowTheirWidth) {
     });
     EXPECT_NE(canvas.At(20, 20), RGB(255, 255, 255));
     EXPECT_EQ(canvas.At(80, 80), RGB(255, 255, 255));
+    // Within a clip already set (a plot's), the shade keeps to both.
+    Canvas clipped(160, 160);
+    SRGraph chart;
+    DrawSketch(
+        clipped,
+        [&](Sketch& s) {
+            chart.ClipToRect(30, 0, 160, 160, RGN_COPY);
+            const POINT triangle[4] = {{10, 10}, {90, 10}, {10, 90}, {10, 10}};
+            s.FillPolygon(triangle, 4, &shade, 0);
+        },
+        &chart);
+    EXPECT_EQ(clipped.CountOther(RECT{0, 0, 30, 160}, RGB(255, 255, 255)), 0);
+    EXPECT_NE(clipped.At(40, 20), RGB(255, 255, 255));
+    EXPECT_EQ(clipped.At(80, 80), RGB(255, 255, 255));
 
     SRGraphStyle line;
     line.SetLineKind(1);
@@ -924,6 +1225,85 @@ TEST(ChartComponent, ShadowTypesSetTheShadowsOffset) {
         EXPECT_GT(canvas.CountOther(RECT{0, 39 + s, 140, 40 + s}, white), 0) << type; // the last row
         EXPECT_EQ(canvas.CountOther(RECT{0, 40 + s, 140, 80}, white), 0) << type;
         EXPECT_EQ(canvas.CountOther(RECT{0, 40, s, 80}, white), 0) << type;
+    }
+}
+
+// A shadow darkens what lies under it (the pattern masks, it does not paint), lies under the border drawn
+// after it, and on a printer is as far off as its pixels are on the screen.
+TEST(ChartComponent, ShadowsMaskWhatLiesUnderThemBelowTheBorderAndScaleOnAPrinter) {
+    const COLORREF white = RGB(255, 255, 255), red = RGB(255, 0, 0), black = RGB(0, 0, 0);
+    SRGraph chart;
+    chart.SetOffscreen(FALSE);
+    auto* ground = new SRGraphBackground;
+    ground->GetStyle().SetFrameFillKind(1);
+    ground->GetStyle().m_crSecond = red;
+    chart.AddComponent(ground);
+    auto* shadowed = new SRGraphBackground;
+    shadowed->SetRect(0, 0, 100, 40);
+    shadowed->GetStyle().SetShadowType(2);
+    shadowed->GetStyle().SetBorderType(2); // sunken: the right and bottom edges white
+    chart.AddComponent(shadowed);
+    Canvas canvas(140, 80);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    int masked = 0;
+    for (int y = 8; y < 48; ++y) {
+        for (int x = 101; x < 108; ++x) {
+            const COLORREF c = canvas.At(x, y);
+            EXPECT_TRUE(c == red || c == black) << x << "," << y;
+            masked += c == black;
+        }
+    }
+    EXPECT_GT(masked, 0);
+    EXPECT_EQ(canvas.Count(RECT{100, 8, 101, 40}, white), 32) << "the border's right edge over the shadow";
+    EXPECT_EQ(canvas.Count(RECT{8, 40, 100, 41}, white), 92) << "the border's bottom edge over the shadow";
+
+    // On a printer of 300 pixels an inch the 8 pixels are 25.
+    SRGraph printed;
+    auto* onPaper = new SRGraphBackground;
+    onPaper->SetRect(0, 0, 100, 40);
+    onPaper->GetStyle().SetShadowType(2);
+    printed.AddComponent(onPaper);
+    charttest::PrinterPage page;
+    printed.DrawGraph(page.DC(), nullptr);
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                n += page.At(x, y) != white;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(inked(124, 25, 125, 65), 0);
+    EXPECT_EQ(inked(126, 0, 130, 80), 0);
+    EXPECT_EQ(inked(100, 0, 130, 25), 0);
+    EXPECT_GT(inked(25, 64, 125, 65), 0);
+    EXPECT_EQ(inked(0, 66, 130, 70), 0);
+}
+
+// Shadow types above 3 and border types with bit 3 set are the custom hooks': they alone draw them.
+TEST(ChartComponent, CustomShadowAndBorderTypesCallTheirHooks) {
+    class Hooked : public SRGraphBackground {
+    public:
+        void DrawCustomShadow() override { ++shadows; }
+        void DrawCustomBorder() override { ++borders; }
+        int shadows = 0, borders = 0;
+    };
+    const struct {
+        int shadow, border;
+        int customShadows, customBorders;
+    } cases[] = {{3, 7, 0, 0}, {4, 8, 1, 1}, {15, 15, 1, 1}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SRGraph chart;
+        auto* hooked = new Hooked;
+        hooked->SetRect(10, 10, 60, 50);
+        hooked->GetStyle().SetShadowType(c.shadow);
+        hooked->GetStyle().SetBorderType(c.border);
+        chart.AddComponent(hooked);
+        Canvas canvas(80, 80);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(hooked->shadows, c.customShadows) << c.shadow;
+        EXPECT_EQ(hooked->borders, c.customBorders) << c.border;
     }
 }
 
@@ -975,6 +1355,102 @@ TEST(ChartComponent, DataObjectKindsDrawTheirParts) {
         DrawSketch(canvas, [&](Sketch& s) { s.DrawDataObject(20, 50, 80, 50, &style, 1, nullptr); });
         EXPECT_EQ(canvas.At(50, 50) == blue, c.line) << c.shape;
         EXPECT_EQ(canvas.At(79, 53) == red, c.marker) << c.shape;
+    }
+}
+
+// Kinds 1 and 3 draw their symbol at the end the call names and the line ends the shape name gives; kinds 4
+// and 11 tag the item at the second point; other kinds leave the end to the hook.
+TEST(ChartComponent, DataObjectsDrawTheirEndsTagsAndHooks) {
+    class Hooked : public SRGraphComponent {
+    public:
+        void Draw() override { draw(*this); }
+        void DrawDataEndHook(int x, int y, SRGraphStyle*, SRGraphData* item) override {
+            hooked.push_back(CPoint(x, y));
+            hookedItem = item;
+        }
+        std::function<void(Hooked&)> draw;
+        std::vector<CPoint> hooked;
+        SRGraphData* hookedItem = nullptr;
+    };
+    const COLORREF white = RGB(255, 255, 255);
+    SRGraphData item;
+    item.SetValue(2.5);
+    item.GetStyle().SetTagNibble(2);
+    // Symbols at the first point (0), the second (1) or both (2); no line (kind 0).
+    const struct {
+        int ends;
+        const char16_t* lineEnds;
+        bool first, second;
+    } cases[] = {{0, u"", true, false},         {1, u"", false, true},        {2, u"", true, true},
+                 {8, u"ENDBLOB|", true, false}, {8, u"|ENDBLOB", false, true}, {8, u"", false, false}};
+    for (const auto& c : cases) {
+        SRGraphStyle style;
+        style.SetShapeKind(1);
+        style.SetLineKind(0);
+        style.m_strShapeName = c.lineEnds;
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* hooked = new Hooked;
+        hooked->draw = [&](Hooked& h) { h.DrawDataObject(30, 50, 130, 50, &style, c.ends, nullptr); };
+        chart.AddComponent(hooked);
+        Canvas canvas(160, 100);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        SCOPED_TRACE(testing::Message() << c.ends << " " << Utf16ToUtf8(c.lineEnds));
+        EXPECT_EQ(canvas.CountOther(RECT{20, 40, 41, 61}, white) > 0, c.first);
+        EXPECT_EQ(canvas.CountOther(RECT{120, 40, 141, 61}, white) > 0, c.second);
+    }
+    for (int shape : {4, 11, 20}) {
+        SRGraphStyle style;
+        style.SetShapeKind(shape);
+        style.SetLineKind(4);
+        testsupport::DrawingLog drawing;
+        SRGraph chart;
+        chart.SetOffscreen(FALSE);
+        auto* hooked = new Hooked;
+        hooked->draw = [&](Hooked& h) { h.DrawDataObject(30, 50, 130, 50, &style, 1, &item); };
+        chart.AddComponent(hooked);
+        Canvas canvas(160, 100);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(drawing.Wrote(u"2.5"), shape != 20) << shape;
+        EXPECT_EQ(hooked->hooked, shape == 20 ? std::vector<CPoint>{CPoint(130, 50)} : std::vector<CPoint>{})
+            << shape;
+        EXPECT_EQ(hooked->hookedItem, shape == 20 ? &item : nullptr) << shape;
+    }
+}
+
+// A 3D box is three faces, each found under the mouse, the top and the side reaching back by the depth (10
+// pixels) up and to the right; with option 28 a sparse pattern lightens the top and darkens the side. A bar
+// whose line kind is 1 is outlined in black.
+TEST(ChartComponent, BoxesReachBackAndPatternShadingLightensTheTopAndDarkensTheSide) {
+    const COLORREF red = RGB(255, 0, 0), white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    for (bool patterned : {false, true}) {
+        SRGraphStyle style;
+        style.SetShapeKind(6);
+        style.SetFillKind(2);
+        style.SetLineKind(1);
+        style.m_crSecond = red;
+        SRGraph chart;
+        Canvas canvas(160, 160);
+        DrawSketch(
+            canvas,
+            [&](Sketch& s) {
+                s.GetStyle().SetOption(SRGO_PATTERN_SHADING, patterned);
+                s.DrawDataBar(20, 100, 60, 40, 3, 4, &style, 0, nullptr);
+            },
+            &chart);
+        const SRGraphFeedback* side = chart.HitTestFeedback(65, 60);
+        ASSERT_NE(side, nullptr);
+        EXPECT_EQ(side->GetGroup(), 3);
+        EXPECT_EQ(side->m_nItem, 4);
+        EXPECT_NE(chart.HitTestFeedback(45, 35), nullptr) << "the top";
+        EXPECT_EQ(chart.HitTestFeedback(68, 97), nullptr) << "beyond the side's foot, which rises with the depth";
+        EXPECT_EQ(canvas.At(20, 70), black) << "the outline";
+        EXPECT_EQ(canvas.At(40, 70), red) << "the front";
+        const RECT top{34, 33, 56, 38}, sideInside{62, 45, 68, 85};
+        EXPECT_EQ(canvas.Count(top, white) > 0, patterned) << patterned;
+        EXPECT_EQ(canvas.Count(top, red) + canvas.Count(top, white), 22 * 5) << patterned;
+        EXPECT_EQ(canvas.Count(sideInside, black) > 0, patterned) << patterned;
+        EXPECT_EQ(canvas.Count(sideInside, red) + canvas.Count(sideInside, black), 6 * 40) << patterned;
     }
 }
 

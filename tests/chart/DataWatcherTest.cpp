@@ -44,6 +44,8 @@ TEST(DataWatcher, ModesMarkTheOffendingItemsAndReportTheCheck) {
         {SRGW_ALL_INSIDE, {0, 5, 10}, {3, 0, 3}, false},
         {SRGW_ALL_INSIDE, {1, 5, 9}, {0, 0, 0}, true},
         {SRGW_AVERAGE_BELOW_UPPER, {3, 10, 12}, {9, 9, 9}, true},   // 8.33 < 10; marks untouched
+        {SRGW_AVERAGE_BELOW_UPPER, {12, 6, 11}, {9, 9, 9}, true},   // 9.67: the sum over all three
+        {SRGW_AVERAGE_BELOW_UPPER, {10, 10, 10}, {9, 9, 9}, false}, // 10 is not below 10
         {SRGW_AVERAGE_ABOVE_LOWER, {-3, 0, 1}, {9, 9, 9}, false},   // -0.67 is not above 0
         {SRGW_AVERAGE_OUTSIDE, {20, 20, 20}, {9, 9, 9}, true},
         {SRGW_AVERAGE_INSIDE, {20, 20, 20}, {9, 9, 9}, false},

@@ -215,6 +215,11 @@ TEST(DisplayPipeline, RedrawModesAndTheDataFirstOptionChooseWhatRuns) {
         }
         f.Draw();
         EXPECT_EQ(f.display->ran, c.ran) << c.mode << " " << c.options;
+        // A partial redraw is one draw's: the next draws the whole.
+        f.display->ran.clear();
+        f.Draw();
+        EXPECT_EQ(f.display->ran, (c.options & SRGO_DATA_FIRST) ? "scales data axes " : "scales axes data ")
+            << c.mode << " " << c.options;
     }
 }
 
@@ -332,26 +337,31 @@ TEST(DisplayPipeline, TheFirstScreenDrawAfterPrintingRebuildsTheFont) {
         }
         int built = 0;
     };
-    SRGraph chart;
-    chart.SetItemValue(0, 0, 5.0, FALSE);
-    auto* display = new FontCounting;
-    display->SetRect(0, 0, 100, 100);
-    display->GetStyle().SetGraphStyle(3);
-    chart.AddComponent(display);
-    Canvas canvas(100, 100);
-    chart.DrawGraph(canvas.DC(), nullptr);
-    chart.DrawGraph(canvas.DC(), nullptr);
-    const int screen = display->built;
-    canvas.DC()->m_bPrinting = TRUE;
-    chart.DrawGraph(canvas.DC(), nullptr);
-    canvas.DC()->m_bPrinting = FALSE;
-    const int printed = display->built;
-    EXPECT_GT(printed, screen);
-    chart.DrawGraph(canvas.DC(), nullptr);
-    EXPECT_GT(display->built, printed);
-    const int rebuilt = display->built;
-    chart.DrawGraph(canvas.DC(), nullptr);
-    EXPECT_EQ(display->built, rebuilt);
+    // Off screen or on it (where printing leaves the components unchanged).
+    for (BOOL offscreen : {TRUE, FALSE}) {
+        SCOPED_TRACE(offscreen ? "off screen" : "on screen");
+        SRGraph chart;
+        chart.SetOffscreen(offscreen);
+        chart.SetItemValue(0, 0, 5.0, FALSE);
+        auto* display = new FontCounting;
+        display->SetRect(0, 0, 100, 100);
+        display->GetStyle().SetGraphStyle(3);
+        chart.AddComponent(display);
+        Canvas canvas(100, 100);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        const int screen = display->built;
+        canvas.DC()->m_bPrinting = TRUE;
+        chart.DrawGraph(canvas.DC(), nullptr);
+        canvas.DC()->m_bPrinting = FALSE;
+        const int printed = display->built;
+        EXPECT_GT(printed, screen);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_GT(display->built, printed);
+        const int rebuilt = display->built;
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(display->built, rebuilt);
+    }
 }
 
 // Deleting the scale objects marks the display changed, so that its title font and labels are rebuilt.
@@ -642,13 +652,20 @@ TEST(DataRanges, EachLayoutWidensByTheItemsItDraws) {
     }
 }
 
-// With their extent, vectors reach as far as their arrows: north by 10 from the origin.
+// With their extent, vectors reach as far as their arrows: north by 10 from the origin, or centred on it.
 TEST(DataRanges, VectorsReachTheirTipsAndLayoutsRefuseDataThatDoNotFit) {
-    PreparedDisplay vectors(43, {{0}, {0}, {0}, {10}});
-    vectors.display->GetStyle().SetThird(SRGT_EXTENT, TRUE);
-    const CScale y = vectors.Prepare();
-    EXPECT_NEAR(y.m_dMax, 10.0, 1e-6);
-    EXPECT_NEAR(vectors.display->GetXRange().m_dMax, 0.0, 1e-6);
+    const struct {
+        int graph;
+        double min, max;
+    } vectorCases[] = {{43, 0, 10}, {44, -5, 5}};
+    for (const auto& c : vectorCases) {
+        PreparedDisplay vectors(c.graph, {{0}, {0}, {0}, {10}});
+        vectors.display->GetStyle().SetThird(SRGT_EXTENT, TRUE);
+        const CScale y = vectors.Prepare();
+        EXPECT_NEAR(y.m_dMin, c.min, 1e-6) << c.graph;
+        EXPECT_NEAR(y.m_dMax, c.max, 1e-6) << c.graph;
+        EXPECT_NEAR(vectors.display->GetXRange().m_dMax, 0.0, 1e-6) << c.graph;
+    }
 
     // Bubbles of area s reach by the radius of a circle of that area: 1 for an area of pi.
     PreparedDisplay area(42, {{0}, {0}, {3.14159265358979}});
@@ -658,11 +675,21 @@ TEST(DataRanges, VectorsReachTheirTipsAndLayoutsRefuseDataThatDoNotFit) {
     EXPECT_NEAR(reach.m_dMax, 1.0, 1e-6);
     EXPECT_NEAR(area.display->GetXRange().m_dMax, 1.0, 1e-6);
 
-    PreparedDisplay logBubbles(41, {{1}, {2}, {3}});
-    logBubbles.display->GetStyle().SetOption(SRGO_LOG_VALUE_AXIS, TRUE);
-    EXPECT_EQ(charttest::CodeOf([&] { logBubbles.Prepare(); }), SRGE_NOT_LOGARITHMIC);
-    PreparedDisplay bubbles(41, {{1, 2}, {3, 4}});
-    EXPECT_EQ(charttest::CodeOf([&] { bubbles.Prepare(); }), SRGE_GRAPH_TYPE);
+    // Bubbles need a triple of groups and vectors a quadruple, and neither stands on a logarithmic axis.
+    const struct {
+        int graph, groups;
+        bool logarithmic;
+        int code;
+    } refused[] = {
+        {41, 2, false, SRGE_GRAPH_TYPE}, {41, 3, false, -1}, {41, 3, true, SRGE_NOT_LOGARITHMIC},
+        {43, 3, false, SRGE_GRAPH_TYPE}, {44, 4, false, -1}, {45, 4, true, SRGE_NOT_LOGARITHMIC},
+    };
+    for (const auto& c : refused) {
+        PreparedDisplay p(c.graph, std::vector<std::vector<double>>(c.groups, std::vector<double>{1.0, 2.0}));
+        p.display->GetStyle().SetOption(SRGO_LOG_VALUE_AXIS, c.logarithmic);
+        EXPECT_EQ(charttest::CodeOf([&] { p.Prepare(); }), c.code)
+            << c.graph << " over " << c.groups << " groups" << (c.logarithmic ? ", logarithmic" : "");
+    }
     PreparedDisplay halfNull(20, {{1, 2}});
     halfNull.chart.FindItem(1, 0)->SetNull(TRUE);
     EXPECT_EQ(charttest::CodeOf([&] { halfNull.Prepare(); }), SRGE_NULL_ITEM);
@@ -896,6 +923,46 @@ TEST(DisplayPipeline, TheWatchersBeforeADisplayDrawOverItsPlot) {
         EXPECT_EQ(watcher->GetStyle().GetAxisStyle(), display->GetStyle().GetAxisStyle());
         EXPECT_GT(canvas.Count(kLimitColour), 0);
     }
+}
+
+// The axis and data routines draw within the plot widened by half the line width and a pixel (two to the right
+// and below); the watchers within the plot itself (and so the data after them). Only the watchers right before
+// the display draw there.
+TEST(DisplayPipeline, RoutinesAndWatchersDrawWithinTheirClip) {
+    struct ClipProbe : SRGraphDisplay {
+        void DrawAxisFrame() override { ::GetClipBox(m_pDC->m_hDC, &axes); }
+        RECT axes{};
+    };
+    struct WatcherProbe : SRGDataWatcher {
+        void Draw() override {
+            ++drawn;
+            if (m_pDC) {
+                ::GetClipBox(m_pDC->m_hDC, &clip);
+            }
+        }
+        int drawn = 0;
+        RECT clip{};
+    };
+    SRGraph chart;
+    chart.SetItemValue(0, 0, 5.0, FALSE);
+    auto* earlier = new WatcherProbe;
+    chart.AddComponent(earlier);
+    chart.AddComponent(new SRGraphComponent);
+    auto* watcher = new WatcherProbe;
+    chart.AddComponent(watcher);
+    auto* display = new ClipProbe;
+    display->GetStyle().SetGraphStyle(1);
+    display->GetStyle().SetAxisStyle(2);
+    display->GetStyle().m_nLineWidth = 5;
+    display->SetDisplayRect(40, 30, 150, 120, TRUE);
+    chart.AddComponent(display);
+    Canvas canvas(200, 160);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    const CRect axes(display->axes), clip(watcher->clip);
+    EXPECT_EQ(axes, CRect(37, 27, 154, 124)) << axes.left << "," << axes.top << "," << axes.right << "," << axes.bottom;
+    EXPECT_EQ(watcher->drawn, 1); // by the display: as a component it only checks
+    EXPECT_EQ(clip, CRect(40, 30, 150, 120)) << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom;
+    EXPECT_EQ(earlier->drawn, 0);
 }
 
 // Ranges resolved ahead of a draw (by a compound display or an axis) serve that draw; they are prepared once

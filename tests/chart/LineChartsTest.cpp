@@ -345,3 +345,121 @@ TEST(LineCharts, ValueTagLabelsLastOneDraw) {
     f.Draw();
     EXPECT_EQ(f.chart.GetComponentList().GetCount(), tagged);
 }
+
+// A line kind of 2 draws the segments of tagged lines and steps in the group's palette colour rather than
+// in the style's line colour.
+TEST(LineCharts, LineKindTwoSegmentsTakeThePaletteColour) {
+    const struct {
+        int graph;
+        std::vector<double> values;
+        POINT onLine;
+    } cases[] = {{31, {2, 8}, {110, 60}}, {36, {1, 3, 2}, {60, 85}}};
+    for (const auto& c : cases) {
+        ChartFixture<> f(c.graph, 0, {c.values});
+        f.Plot(10, 10, 210, 110).Range(0, c.graph == 36 ? 4 : 10);
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            f.ItemStyle(static_cast<int>(i), 0).SetLineKind(2);
+            f.ItemStyle(static_cast<int>(i), 0).m_crLine = RGB(0, 0, 200);
+        }
+        f.Draw();
+        EXPECT_EQ(f.canvas.At(c.onLine.x, c.onLine.y), SRGPaletteColour(0)) << c.graph;
+    }
+}
+
+// A step point's shape kind: 0 draws nothing, 2 its symbol alone, others the step too.
+TEST(LineCharts, StepsShapeKindsChooseWhatIsDrawn) {
+    for (const int kind : {0, 2, 1}) {
+        ChartFixture<> f(35, 0, {{1, 3, 2}});
+        f.Plot(10, 10, 210, 110).Range(0, 4);
+        for (int i = 0; i < 3; ++i) {
+            f.ItemStyle(i, 0).SetShapeKind(kind);
+        }
+        f.Draw();
+        // The step across at the first value, and the second point's symbol.
+        EXPECT_EQ(f.Inked(60, 85), kind == 1) << kind;
+        EXPECT_EQ(f.canvas.CountOther(RECT{100, 27, 109, 45}, charttest::kWhite) > 0, kind != 0) << kind;
+        EXPECT_EQ(f.Records(SRGraphFeedback::point).size(), 3u) << kind;
+    }
+}
+
+// Plain candles (fill kind 1) are light when the close is above the open and dark otherwise; shaded candles
+// whose open and close are equal are filled dark alone. The drawing leaves the hit-test logging as it found
+// it.
+TEST(StockCharts, CandleColoursFollowTheCloseAndLoggingIsKept) {
+    constexpr COLORREF kLight = 0xFF0000, kDark = 0x800000;
+    ChartFixture<> plain(28, 0, {{9, 9}, {1, 1}, {3, 7}, {7, 3}});
+    plain.Plot(10, 10, 210, 110).Range(0, 10);
+    for (int i = 0; i < 2; ++i) {
+        plain.ItemStyle(i, 0).SetFillKind(1);
+    }
+    plain.Draw();
+    const POINT rising = plain.Point(0, 0), falling = plain.Point(0, 1);
+    EXPECT_EQ(plain.canvas.At(rising.x - 10, 50), kLight);
+    EXPECT_EQ(plain.canvas.At(falling.x - 10, 50), kDark);
+
+    auto brushed = [](const ChartFixture<>& f, COLORREF colour) {
+        const auto value = static_cast<long long>(colour);
+        return !f.drawing
+                    .Where([&](const GdiRecord& r) {
+                        return (r.op == "SelectBrush" && r.args.size() > 1 && r.args[1] == value) ||
+                               (r.op == "FillRect" && r.args.size() > 4 && r.args[4] == value);
+                    })
+                    .empty();
+    };
+    for (const BOOL logging : {TRUE, FALSE}) {
+        ChartFixture<> level(46, 0, {{9}, {1}, {5}, {5}});
+        level.Plot(10, 10, 210, 110).Range(0, 10);
+        level.chart.SetFeedbackLogging(logging);
+        level.Draw();
+        EXPECT_TRUE(brushed(level, kDark)) << level.drawing.Dump();
+        EXPECT_FALSE(brushed(level, kLight));
+        EXPECT_EQ(level.chart.IsFeedbackLogging(), logging);
+    }
+}
+
+// Open-high-low-close bars put the open's tick left of the high-low line and the close's right of it.
+TEST(StockCharts, OpenTicksLeftAndCloseTicksRight) {
+    ChartFixture<> f(29, 0, {{9}, {1}, {3}, {7}});
+    f.Plot(10, 10, 210, 110).Range(0, 10).Draw();
+    const int xc = f.Point(0, 0).x;
+    EXPECT_TRUE(f.Inked(xc - 5, 80)); // open 3
+    EXPECT_FALSE(f.Inked(xc + 5, 80));
+    EXPECT_TRUE(f.Inked(xc + 5, 40)); // close 7
+    EXPECT_FALSE(f.Inked(xc - 5, 40));
+}
+
+// High-low bars are filled by palette: the bar above the value in the group's even colour, the one below in
+// its odd colour.
+TEST(HighLowCharts, BarsAboveAndBelowTakeTheGroupsTwoPaletteColours) {
+    ChartFixture<> f(7, 0, {{5}});
+    f.chart.SetItemValue(0, 0, 8.0, FALSE);
+    f.chart.SetItemValue(0, 0, 2.0, FALSE);
+    f.chart.SetItemValue(0, 0, 5.0, FALSE);
+    f.GroupStyle(0).SetShapeKind(1);
+    f.Plot(10, 10, 210, 110).Range(0, 10).Draw();
+    const POINT mark = f.Point(0, 0);
+    EXPECT_EQ(f.canvas.At(mark.x - 20, 45), SRGPaletteColour(0));
+    EXPECT_EQ(f.canvas.At(mark.x - 20, 75), SRGPaletteColour(1));
+}
+
+// Combination charts: shape kinds 2, 3, 4 and 0x0B are points joined by a line, 5 and 6 bars, others nothing
+// (0x0A, a bar of a named shape, needs a shape to show).
+TEST(CombinationCharts, EachShapeKindIsAPointABarOrNothing) {
+    const struct {
+        int kind;
+        bool point, bar;
+    } cases[] = {{2, true, false}, {3, true, false}, {4, true, false},  {0x0B, true, false},
+                 {5, false, true}, {6, false, true}, {1, false, false}, {7, false, false}};
+    for (const auto& c : cases) {
+        ChartFixture<> f(25, 0, {{2, 8}});
+        f.Plot(10, 10, 210, 110).Range(0, 10);
+        f.ItemStyle(0, 0).SetShapeKind(c.kind);
+        f.ItemStyle(1, 0).SetShapeKind(c.kind);
+        f.Draw();
+        EXPECT_EQ(f.Point(0, 1).x != -1, c.point) << c.kind;
+        EXPECT_EQ(f.Inked(160, 100), c.bar) << c.kind; // inside the bar from the value 8 down to the foot
+        if (c.kind == 2) {
+            EXPECT_TRUE(f.Inked(110, 60)) << "the line between the points";
+        }
+    }
+}

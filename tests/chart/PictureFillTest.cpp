@@ -149,3 +149,41 @@ TEST(PictureFill, APictureIsStretchedOrTiled) {
     EXPECT_EQ(tiled.At(39, 38), kBlue);
     EXPECT_EQ(tiled.At(50, 50), RGB(255, 255, 255));
 }
+
+// On a printer the tiles grow by its resolution over the screen's: the 2-pixel picture is 6 pixels a tile.
+TEST(PictureFill, PrintedTilesGrowWithThePrintersResolution) {
+    DecoderReset reset;
+    SRGSetPictureDecoders({SRGMakeRasterDecoder<CornerImage>()});
+    SRGraph chart;
+    auto* background = new SRGraphBackground;
+    background->SetRect(0, 0, 40, 40);
+    background->GetStyle().SetFrameFillKind(6);
+    background->SetPictureName(u"/nowhere/sky.jpg");
+    chart.AddComponent(background);
+    charttest::PrinterPage page;
+    chart.DrawGraph(page.DC(), nullptr);
+    const COLORREF red = RGB(255, 0, 0);
+    EXPECT_EQ(page.At(1, 1), red);
+    EXPECT_EQ(page.At(4, 4), kBlue);
+    EXPECT_EQ(page.At(7, 7), red);
+}
+
+// A bitmap resource fill keeps the bitmap it loaded while its name stays, and loads anew for a new name.
+TEST(PictureFill, ANewResourceNameLoadsItsBitmap) {
+    SRGraph chart;
+    chart.SetOffscreen(FALSE);
+    auto* background = new SRGraphBackground;
+    background->SetRect(0, 0, 40, 40);
+    background->GetStyle().SetFrameFillKind(5);
+    background->GetStyle().m_dwSecondary |= SRGS_STRETCH;
+    background->SetPictureName(u"#21557"); // the checkerboard
+    chart.AddComponent(background);
+    Canvas canvas(60, 60);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_GT(canvas.Count(RECT{0, 0, 40, 40}, RGB(0, 0, 0)), 400);
+    background->SetPictureName(u"#21609"); // the stand-in picture: grey with a red cross
+    canvas.Clear(RGB(255, 255, 255));
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_GT(canvas.Count(RECT{0, 0, 40, 40}, RGB(192, 192, 192)), 400);
+    EXPECT_EQ(canvas.Count(RECT{0, 0, 40, 40}, RGB(0, 0, 0)), 0);
+}

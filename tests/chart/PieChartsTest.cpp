@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using charttest::ChartFixture;
 
@@ -49,6 +50,14 @@ TEST(PieCharts, EqualSlicesGoClockwiseFromThreeOclock) {
             EXPECT_LE(box.bottom, cy + 1) << q.group << q.item;
         }
     }
+    // Each slice in the palette colour of its running number, whatever its group.
+    const struct {
+        POINT inside;
+        int number;
+    } colours[] = {{{140, 140}, 0}, {{80, 140}, 1}, {{80, 80}, 2}, {{140, 80}, 3}};
+    for (const auto& c : colours) {
+        EXPECT_EQ(f.canvas.At(c.inside.x, c.inside.y), SRGPaletteColour(c.number)) << c.number;
+    }
 }
 
 TEST(PieCharts, AnExplodedSliceMovesOutAlongItsMiddle) {
@@ -71,8 +80,9 @@ TEST(PieCharts, AnExplodedSliceMovesOutAlongItsMiddle) {
     }
 }
 
-// A slice moved out by explode code 4 takes its label out to 1.3 times the radii; the others stand at 1.1.
-TEST(PieCharts, AFarExplodedSlicesLabelStandsFurtherOut) {
+// A slice moved out takes its label further out: to 1.2 times the radii for explode codes 1 and 3, 1.15 for
+// 2 and 1.3 for 4; the others stand at 1.1.
+TEST(PieCharts, AnExplodedSlicesLabelStandsFurtherOut) {
     auto firstLabel = [](DWORD code) {
         ChartFixture<> f(4, 1, {{1, 1, 1, 1}});
         f.Plot(10, 10, 210, 210);
@@ -89,12 +99,16 @@ TEST(PieCharts, AFarExplodedSlicesLabelStandsFurtherOut) {
         }
         return CRect();
     };
-    const CRect plain = firstLabel(0), far = firstLabel(4);
+    const CRect plain = firstLabel(0);
     ASSERT_FALSE(plain.IsRectEmpty());
-    ASSERT_FALSE(far.IsRectEmpty());
-    const double shift = std::cos(0.7853981) * 0.2 * 60; // along the middle at 45 degrees, radii 60
-    EXPECT_NEAR(far.left - plain.left, shift, 1.0);
-    EXPECT_NEAR(far.top - plain.top, shift, 1.0);
+    const std::pair<DWORD, double> factors[] = {{1, 1.2}, {2, 1.15}, {3, 1.2}, {4, 1.3}};
+    for (const auto& [code, factor] : factors) {
+        const CRect far = firstLabel(code);
+        ASSERT_FALSE(far.IsRectEmpty()) << code;
+        const double shift = std::cos(0.7853981) * (factor - 1.1) * 60; // along the middle at 45 degrees, radii 60
+        EXPECT_NEAR(far.left - plain.left, shift, 1.0) << code;
+        EXPECT_NEAR(far.top - plain.top, shift, 1.0) << code;
+    }
 }
 
 TEST(PieCharts, ASingleItemIsAWholeEllipse) {
@@ -120,13 +134,31 @@ TEST(PieCharts, TiltedPieShowsItsRimBelowTheTop) {
     EXPECT_TRUE(tilted.Inked(110, front.bottom + 8));
     EXPECT_FALSE(tilted.Inked(110, front.bottom + 20));
     EXPECT_FALSE(flat.Inked(110, flat.Box(0, 0).bottom + 3));
+    // Only the front half has a rim: the back slice's is at most a sliver where its arc meets the front.
+    const auto backFaces = tilted.Records(SRGraphFeedback::polygon);
+    for (size_t i = 0; i + 1 < backFaces.size(); ++i) { // the last is the back slice's top
+        if (backFaces[i].item == 1) {
+            EXPECT_LE(backFaces[i].box.right - backFaces[i].box.left, 5);
+        }
+    }
+
+    // With fixed sizes the rim is the first limit thick: 40 seen at 30 degrees is 34 high.
+    ChartFixture<> thick(13, 0, {{1, 1}});
+    thick.Plot(10, 10, 210, 210).Option(SRGO_FIXED_SIZES);
+    thick.display->GetStyle().m_dFirstLimit = 40;
+    thick.Draw();
+    const int bottom = thick.Box(0, 0).bottom;
+    EXPECT_TRUE(thick.Inked(110, bottom + 30));
+    EXPECT_FALSE(thick.Inked(110, bottom + 40));
 }
 
 TEST(PieCharts, LabelTextsFollowTheItemsLabelKind) {
     const struct {
         int kind;
         const char16_t* first;
-    } cases[] = {{3, u"25.00%"}, {2, u"1.000000"}, {0, u""}, {1, u"1 (25.00%)"}, {7, u"Low=1.000000 (25.00%)"}};
+    } cases[] = {{3, u"25.00%"}, {2, u"1.000000"},           {0, u""},
+                 {1, u"1 (25.00%)"}, {7, u"Low=1.000000 (25.00%)"}, {5, u"Low"},
+                 {6, u"Low (1.000000)"}, {8, u"Low (25.00%)"}};
     for (const auto& c : cases) {
         ChartFixture<PieProbe> f(4, 0, {{1, 3}});
         f.Plot(10, 10, 210, 210);

@@ -1,3 +1,4 @@
+#include "ChartFixture.h"
 #include "ChartTestSupport.h"
 
 #include "chart/SRGraphBackground.h"
@@ -6,6 +7,9 @@
 #include "chart/SRGraphDisplay.h"
 #include "chart/SRGraphFeedback.h"
 #include "chart/SRGraphTitle.h"
+
+#include "platform/framework/CWnd.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -106,25 +110,158 @@ TEST(ChartRender, InvalidatingAfterAnOffScreenDrawMarksTheComponentsChanged) {
     EXPECT_TRUE(background->IsChanged());
 }
 
-// Banded printing draws the page band by band, each band of 128 rows shifted into place, and puts the
-// drawing flags back.
+// Banded printing draws the page band by band, each band of 128 rows (the last one what is left) painted white,
+// drawn shifted into place and copied onto the page; it logs no hit-test records, and puts the drawing flags
+// back.
 TEST(ChartRender, BandedPrintingDrawsThePageBandByBand) {
+    testsupport::DrawingLog drawing;
     SRGraph chart;
+    auto* probe = new DrawProbe;
+    probe->action = [&] { chart.AddFeedbackPoint(50, 200, 0, 0); };
+    probe->GetStyle().SetFrameFillKind(0);
+    chart.AddComponent(probe);
     AddBackground(chart, RECT{0, 150, 100, 300}, kRed);
-    CDC printer;
-    printer.Attach(::CreateDCW(u"PDF", u"Test", nullptr, nullptr));
-    printer.m_bPrinting = TRUE;
+    charttest::PrinterPage printer;
     chart.SetBandedPrinting(TRUE);
-    chart.DrawGraph(&printer, nullptr);
-    EXPECT_NE(printer.GetPixel(50, 100), kRed);
-    EXPECT_NE(printer.GetPixel(50, 140), kRed);
-    EXPECT_EQ(printer.GetPixel(50, 200), kRed);
-    EXPECT_EQ(printer.GetPixel(50, 290), kRed);
-    EXPECT_NE(printer.GetPixel(150, 200), kRed);
+    chart.DrawGraph(printer.DC(), nullptr);
+    EXPECT_NE(printer.At(50, 100), kRed);
+    EXPECT_NE(printer.At(50, 140), kRed);
+    EXPECT_EQ(printer.At(50, 200), kRed);
+    EXPECT_EQ(printer.At(50, 290), kRed);
+    EXPECT_NE(printer.At(150, 200), kRed);
+    EXPECT_NE(printer.At(50, 350), kRed) << "the band before shows through";
+    std::vector<std::pair<long long, long long>> bands;
+    for (const GdiRecord& r : drawing.Of("BitBlt")) {
+        bands.emplace_back(r.args[1], r.args[3]);
+    }
+    const int height = printer.Height();
+    std::vector<std::pair<long long, long long>> expected;
+    for (int y = 0; y < height; y += 128) {
+        expected.emplace_back(y, std::min(128, height - y));
+    }
+    EXPECT_EQ(bands, expected);
+    EXPECT_EQ(chart.GetFeedbackList().GetCount(), 0);
     EXPECT_FALSE(chart.IsFixedRectSet());
     EXPECT_TRUE(chart.IsOffscreen());
     EXPECT_TRUE(chart.IsFeedbackLogging());
-    ::DeleteDC(printer.Detach());
+}
+
+// On a printer the chart draws straight onto the page (no picture off screen to copy), over its whole
+// printable area, and afterwards every component counts as changed: the screen's picture is drawn anew.
+TEST(ChartRender, PrintingDrawsStraightOntoTheWholePage) {
+    SRGraph chart;
+    auto* background = AddBackground(chart, RECT{0, 0, 100, 100}, kRed);
+    background->SetUnitMode(SRG_PERCENT);
+    Canvas screen(40, 40);
+    chart.DrawGraph(screen.DC(), nullptr);
+    ASSERT_FALSE(background->IsChanged());
+    testsupport::DrawingLog drawing;
+    charttest::PrinterPage printer;
+    chart.DrawGraph(printer.DC(), nullptr);
+    EXPECT_EQ(drawing.Count("BitBlt"), 0) << drawing.Dump();
+    EXPECT_EQ(printer.At(printer.Width() - 3, printer.Height() - 3), kRed);
+    EXPECT_TRUE(background->IsChanged());
+}
+
+// A chart without components draws nothing, not even its picture off screen.
+TEST(ChartRender, AChartWithoutComponentsLeavesTheContextUntouched) {
+    for (int tagMode : {0, 1}) {
+        testsupport::DrawingLog drawing;
+        Canvas canvas(60, 40);
+        canvas.Clear(kRed);
+        drawing.Clear();
+        SRGraph chart;
+        chart.GetStyle().SetTagMode(tagMode);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_TRUE(drawing.Records().empty()) << tagMode << "\n" << drawing.Dump();
+        EXPECT_EQ(canvas.Count(kRed), 60 * 40) << tagMode;
+    }
+}
+
+// The chart draws over its window's client area, else the bitmap of an off-screen context, else 200 by 150
+// pixels.
+TEST(ChartRender, TheDrawingAreaIsTheWindowsTheBitmapsOr200By150) {
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP, CRect(0, 0, 120, 80), nullptr, 0));
+    const struct {
+        bool window;
+        BOOL offscreen;
+        CSize area;
+    } cases[] = {{true, TRUE, CSize(120, 80)}, {true, FALSE, CSize(120, 80)}, {false, TRUE, CSize(300, 200)},
+                 {false, FALSE, CSize(200, 150)}};
+    for (const auto& c : cases) {
+        SRGraph chart;
+        chart.SetOffscreen(c.offscreen);
+        AddBackground(chart, RECT{0, 0, 100, 100}, kRed)->SetUnitMode(SRG_PERCENT);
+        Canvas canvas(300, 200);
+        chart.DrawGraph(canvas.DC(), c.window ? &window : nullptr);
+        EXPECT_EQ(canvas.Count(kRed), c.area.cx * c.area.cy) << c.window << " " << c.offscreen;
+        EXPECT_EQ(canvas.At(c.area.cx - 1, c.area.cy - 1), kRed) << c.window << " " << c.offscreen;
+    }
+    window.DestroyWindow();
+}
+
+// Each draw logs its own hit-test records: those of the draw before are gone.
+TEST(ChartRender, EachDrawReplacesTheHitTestRecords) {
+    charttest::ChartFixture<> f(19, 0, {{10, 20}});
+    f.Plot(10, 10, 210, 210).Range(0, 100);
+    f.display->SetFixedXMinimum(0);
+    f.display->SetFixedXMaximum(100);
+    f.Draw();
+    f.chart.SetItemValue(0, 0, 60, FALSE);
+    f.Draw();
+    const auto points = f.Records(SRGraphFeedback::point);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].point.x, 130);
+    EXPECT_EQ(f.chart.HitTestFeedback(30, 170), nullptr);
+}
+
+// Drawing on screen, the chart leaves the context's clip, objects, colours and modes as it found them.
+TEST(ChartRender, ADrawLeavesTheContextAsItFoundIt) {
+    charttest::ChartFixture<> f(3, 1, {{1, 2, 3}, {2, 3, 1}});
+    auto* title = new SRGraphTitle;
+    title->SetRect(0, 0, 300, 30);
+    title->SetText(u"Title", 0);
+    f.chart.AddComponent(title);
+    f.display->SetRect(0, 30, 300, 260);
+    f.display->GetStyle().SetBorderType(1);
+    CDC* dc = f.canvas.DC();
+    struct State {
+        HGDIOBJ pen, brush, font;
+        int background, rop, fill;
+        COLORREF text, ground;
+        POINT viewport, at;
+        RECT clip;
+        int clipKind;
+        UINT align;
+        bool operator==(const State& o) const {
+            return pen == o.pen && brush == o.brush && font == o.font && background == o.background &&
+                   rop == o.rop && fill == o.fill && text == o.text && ground == o.ground &&
+                   viewport.x == o.viewport.x && viewport.y == o.viewport.y && at.x == o.at.x && at.y == o.at.y &&
+                   EqualRect(&clip, &o.clip) && clipKind == o.clipKind && align == o.align;
+        }
+    };
+    auto state = [&] {
+        State s{};
+        s.pen = ::GetCurrentObject(dc->m_hDC, OBJ_PEN);
+        s.brush = ::GetCurrentObject(dc->m_hDC, OBJ_BRUSH);
+        s.font = ::GetCurrentObject(dc->m_hDC, OBJ_FONT);
+        s.background = dc->GetBkMode();
+        s.rop = dc->GetROP2();
+        s.fill = dc->GetPolyFillMode();
+        s.text = dc->GetTextColor();
+        s.ground = dc->GetBkColor();
+        ::GetViewportOrgEx(dc->m_hDC, &s.viewport);
+        s.clipKind = ::GetClipBox(dc->m_hDC, &s.clip);
+        ::GetCurrentPositionEx(dc->m_hDC, &s.at);
+        s.align = dc->GetTextAlign();
+        return s;
+    };
+    dc->MoveTo(7, 9);
+    const State before = state();
+    f.Draw();
+    EXPECT_TRUE(f.boxes.texts.empty());
+    EXPECT_TRUE(state() == before);
 }
 
 TEST(ChartRender, PercentPlacementFollowsTheDrawingArea) {

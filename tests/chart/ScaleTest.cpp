@@ -306,6 +306,20 @@ TEST(DecimalScale, ExponentsAreTidiedAndAStepsResidueAtZeroReadsZero) {
     EXPECT_EQ(summed->GetLabel(3)->GetText(1), CString(u"0"));
     summed->EndDraw();
 
+    // The labels' exponents are tidied too.
+    auto* large = new SRGDecimalScale;
+    chart.AddComponent(large);
+    large->BeginDraw(canvas.DC(), nullptr);
+    large->SetStartPoint(50, 250);
+    large->SetEndPoint(50, 50);
+    large->SetMinimum(0.0);
+    large->SetMaximum(3e6);
+    large->SetStep(1e6);
+    large->BuildLabels();
+    ASSERT_EQ(large->GetCount(), 4);
+    EXPECT_EQ(large->GetLabel(1)->GetText(1), CString(u"1e6"));
+    large->EndDraw();
+
     // Under a ten-thousandth of the step from zero reads 0; twice that is a value of its own.
     for (const auto& [offset, text] : {std::pair{0.00005, u"0"}, std::pair{0.0002, u"0.0002"}}) {
         auto* nearZero = new SRGDecimalScale;
@@ -439,12 +453,19 @@ TEST(DateScale, StepsComeFromItsTableAndLongStepsFollowTheCalendar) {
     EXPECT_EQ(SRGDateScale::ChooseStep(3.0, 8, 0.1), 1.0); // 0.1 counts as no step
     EXPECT_EQ(SRGDateScale::ChooseStep(3.0, 8, 0.5), 0.5);
 
-    // Two years by quarters: midnight of the first day, then every three months, and the maximum.
-    SRGraph chart;
-    Canvas canvas(100, 400);
-    COleDateTime start(2020, 1, 15, 12, 0, 0);
-    auto* scale = BuildScale<SRGDateScale>(chart, canvas, start.m_dt, start.m_dt + 730.0, 90.0);
-    EXPECT_EQ(scale->GetCount(), 9);
+    // Two years by months, quarters, half years, years and two years: midnight of the first day, then by
+    // the step's months, and the maximum.
+    const struct {
+        double step;
+        int labels;
+    } calendar[] = {{30.0, 25}, {90.0, 9}, {180.0, 5}, {365.0, 3}, {730.0, 2}};
+    for (const auto& c : calendar) {
+        SRGraph chart;
+        Canvas canvas(100, 400);
+        COleDateTime start(2020, 1, 15, 12, 0, 0);
+        auto* scale = BuildScale<SRGDateScale>(chart, canvas, start.m_dt, start.m_dt + 730.0, c.step);
+        EXPECT_EQ(scale->GetCount(), c.labels) << c.step;
+    }
 }
 
 TEST(AxisManager, SlotsStartEmptyAndRemovingKeepsOrDeletes) {
@@ -620,6 +641,46 @@ TEST(DecimalScale, LabelsTurnToTheLineOnTheirSide) {
         EXPECT_NEAR(scale->GetLabel(1)->GetAngleDegrees(), c.own ? 30.0 : 90.0, 1e-4) << c.side << c.own;
     }
     scale->EndDraw();
+
+    // The labels stand off the line by the third depth (rounded as rotated vectors are: -5.5 is -5), below
+    // a level line or, with the label side set, above it; left of an upright line or right of it. Crowded,
+    // they give way along the line's normal to their side. The tick points stay on the line.
+    const struct {
+        POINT start, end;
+        int side;
+        POINT anchor; // of the first label
+        double moveX;
+    } offsets[] = {{{50, 50}, {250, 50}, 0, {50, 56}, 0.0},
+                   {{50, 50}, {250, 50}, 1, {50, 45}, 0.0},
+                   {{50, 90}, {50, 10}, 0, {45, 90}, -1.0},
+                   {{50, 90}, {50, 10}, 1, {56, 90}, 1.0}};
+    for (const auto& o : offsets) {
+        SRGraph other;
+        auto* off = new SRGDecimalScale;
+        other.AddComponent(off);
+        off->SetStartPoint(o.start.x, o.start.y);
+        off->SetEndPoint(o.end.x, o.end.y);
+        off->SetMinimum(0.0);
+        off->SetMaximum(10.0);
+        off->SetStep(5.0);
+        off->SetLabelSide(o.side);
+        off->SetDepths(5.0, 10.0, 6.0);
+        CPtrList positions;
+        off->SetPositionList(&positions);
+        off->SetKeepPositions(TRUE);
+        off->BeginDraw(canvas.DC(), nullptr);
+        off->BuildLabels();
+        off->EndDraw();
+        ASSERT_EQ(off->GetCount(), 3) << o.side;
+        EXPECT_EQ(off->GetLabel(0)->GetAnchorPoint().x, o.anchor.x) << o.side;
+        EXPECT_EQ(off->GetLabel(0)->GetAnchorPoint().y, o.anchor.y) << o.side;
+        EXPECT_NEAR(off->GetLabel(0)->GetMoveFactorX(), o.moveX, 1e-6) << o.side;
+        ASSERT_FALSE(positions.IsEmpty());
+        const auto* tick = static_cast<const POINT*>(positions.GetHead());
+        EXPECT_EQ(tick->x, o.start.x) << o.side;
+        EXPECT_EQ(tick->y, o.start.y) << o.side;
+        SRGFreePositions(positions);
+    }
 }
 
 // A plain step that lands on the maximum labels it once; a calendar step starts at midnight of the first

@@ -37,6 +37,7 @@ TEST(ChartFeedback, RecordsHitByTheirKind) {
 
 TEST(ChartFeedback, TheLastRecordContainingThePointWinsAndLoggingCanBeOff) {
     SRGraph chart;
+    const POINT triangle[] = {{0, 0}, {20, 0}, {0, 20}};
     chart.AddFeedbackRect(RECT{0, 0, 50, 50}, 1, 1);
     chart.AddFeedbackPointEx(20, 20, 2, 7, 3);
     EXPECT_EQ(chart.HitTestFeedback(21, 21)->GetGroup(), 2);
@@ -51,7 +52,12 @@ TEST(ChartFeedback, TheLastRecordContainingThePointWinsAndLoggingCanBeOff) {
     EXPECT_EQ(chart.GetFeedbackList().GetCount(), 5);
     chart.SetFeedbackLogging(FALSE);
     chart.AddFeedbackPoint(70, 70, 3, 0);
+    chart.AddFeedbackRect(RECT{60, 60, 75, 75}, 3, 0);
+    chart.AddFeedbackPolygon(triangle, 3, 3, 0);
     EXPECT_EQ(chart.HitTestFeedback(70, 70), nullptr);
+    EXPECT_EQ(chart.HitTestFeedback(65, 65), nullptr);
+    EXPECT_EQ(chart.HitTestFeedback(2, 2)->GetGroup(), 1);
+    EXPECT_EQ(chart.GetFeedbackList().GetCount(), 5);
 }
 
 TEST(ChartClipStack, PopsInReverseOrderAndEmptyGivesNone) {

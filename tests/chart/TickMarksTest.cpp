@@ -67,6 +67,56 @@ TEST(ChartTickMarks, MinorTicksTakeTheRatioOfTheMajorLength) {
     EXPECT_EQ(canvas.At(70, 66), RGB(255, 255, 255));
 }
 
+// Major and minor ticks take their own widths; on a printer the lengths grow by its resolution (5 is 16).
+TEST(ChartTickMarks, WidthsAndPrintedLengths) {
+    Canvas canvas(140, 80);
+    DrawTicks(canvas, [](SRGTickMarks& ticks) {
+        ticks.SetMajorTickWidth(3);
+        ticks.SetMinorTickWidth(2);
+        ticks.SetMinorTickColor(kMinor);
+        ticks.SetMinorTickCount(1);
+    });
+    EXPECT_EQ(canvas.Count(RECT{15, 52, 26, 53}, kMajor), 3);
+    EXPECT_EQ(canvas.Count(RECT{65, 51, 76, 52}, kMinor), 2);
+
+    CPtrList positions;
+    POINT a{20, 50}, b{120, 50};
+    positions.AddTail(&a);
+    positions.AddTail(&b);
+    SRGraph chart;
+    auto* ticks = new SRGTickMarks;
+    ticks->SetTickPositions(&positions);
+    ticks->SetMajorTickColor(kMajor);
+    chart.AddComponent(ticks);
+    charttest::PrinterPage page;
+    chart.DrawGraph(page.DC(), nullptr);
+    EXPECT_EQ(page.At(20, 64), kMajor);
+    EXPECT_EQ(page.At(20, 68), RGB(255, 255, 255));
+}
+
+// Labels placed beyond the ticks move off the line by the longer of the two tick lengths, to the ticks' side
+// (rounded as rotated vectors are: -4.5 up is 4).
+TEST(ChartTickMarks, BeyondTheTicksIsTheLongerTickOnTheirSide) {
+    const struct {
+        int length;
+        double ratio;
+        BOOL side;
+        POINT moved;
+    } cases[] = {{5, 0.75, FALSE, {0, 5}}, {5, 0.75, TRUE, {0, -4}}, {4, 1.5, FALSE, {0, 6}}};
+    for (const auto& c : cases) {
+        SRGTickMarks ticks;
+        ticks.SetMajorTickLength(c.length);
+        ticks.SetMinorTickRatio(c.ratio);
+        ticks.SetTickSide(c.side);
+        POINT a{20, 50}, b{120, 50};
+        ticks.OffsetBeyondTicks(a, b);
+        EXPECT_EQ(a.x, 20 + c.moved.x) << c.length << " " << c.side;
+        EXPECT_EQ(a.y, 50 + c.moved.y) << c.length << " " << c.side;
+        EXPECT_EQ(b.x, 120 + c.moved.x) << c.length << " " << c.side;
+        EXPECT_EQ(b.y, 50 + c.moved.y) << c.length << " " << c.side;
+    }
+}
+
 TEST(ChartTickMarks, TheArchiveKeepsTheSettingsButNotThePositions) {
     CPtrList positions;
     SRGraph chart;
@@ -128,6 +178,19 @@ TEST(ChartTickMarks, TheSideFlagTurnsTheTicksOver) {
 }
 
 namespace {
+// Gives the grid lines an axis style, the plot (20, 20)-(120, 80), the direction and the points, majors red,
+// and adds them to the chart.
+template <class Lines>
+Lines* AddGridLines(SRGraph& chart, Lines* lines, int axisStyle, BOOL vertical, CPtrList& positions) {
+    lines->GetStyle().SetAxisStyle(axisStyle);
+    lines->SetPlotRect(CRect(20, 20, 120, 80));
+    lines->SetVertical(vertical);
+    lines->SetLinePositions(&positions);
+    lines->SetMajorColor(kMajor);
+    chart.AddComponent(lines);
+    return lines;
+}
+
 // Grid lines of an axis style over the plot (20, 20)-(120, 80) through the given points, majors red and one
 // blue minor line between two points.
 struct Grid {
@@ -199,6 +262,45 @@ TEST(ChartGridLines, ThePenStyleReachesTheLines) {
     EXPECT_LT(inked, 90);
 }
 
+// A user style draws the dashes its array gives (2 on, 6 off); the gaps of a dashed line show what lies
+// under it.
+TEST(ChartGridLines, UserStylesDashAsTheirArrayAndGapsShowTheGround) {
+    const DWORD dashes[] = {2, 6};
+    Grid user(2, false, {{20, 40}}, [&](SRGGridLines& lines) {
+        lines.SetMajorPenStyle(PS_USERSTYLE);
+        lines.SetMajorStyleArray(dashes);
+        lines.SetMajorStyleCount(2);
+    });
+    std::vector<int> runs;
+    int run = 0;
+    for (int x = 20; x < 60; ++x) {
+        if (user.canvas.At(x, 40) == kMajor) {
+            ++run;
+        } else if (run) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    EXPECT_EQ(runs, (std::vector<int>{2, 2, 2, 2, 2}));
+
+    SRGraph chart;
+    chart.SetOffscreen(FALSE);
+    Canvas canvas(140, 100);
+    auto* ground = new SRGraphComponent;
+    ground->GetStyle().SetFrameFillKind(1);
+    ground->GetStyle().m_crSecond = RGB(0, 160, 0);
+    chart.AddComponent(ground);
+    CPtrList positions;
+    POINT p{20, 40};
+    positions.AddTail(&p);
+    auto* lines = new SRGGridLines;
+    lines->SetMajorPenStyle(PS_DASH);
+    AddGridLines(chart, lines, 2, FALSE, positions)->SetMajorColor(kMinor);
+    chart.DrawGraph(canvas.DC(), nullptr);
+    EXPECT_EQ(canvas.Count(RECT{20, 40, 120, 41}, RGB(0, 160, 0)) + canvas.Count(RECT{20, 40, 120, 41}, kMinor), 100);
+    EXPECT_GT(canvas.Count(RECT{20, 40, 120, 41}, RGB(0, 160, 0)), 10);
+}
+
 // A logical pen given from outside replaces the style, width and colour of its lines.
 TEST(ChartGridLines, ALogicalPenReplacesTheLinesOwnPen) {
     const LOGPEN green{PS_SOLID, POINT{1, 0}, RGB(0, 160, 0)};
@@ -214,6 +316,45 @@ TEST(ChartGridLines, DepthLinesStepBackAndAutomaticStylesFollowTheGraph) {
     EXPECT_EQ(depth.canvas.At(60, 40), kMajor);
     EXPECT_EQ(depth.canvas.At(50, 40), RGB(255, 255, 255));
 
+    // From the left edge a horizontal depth line climbs first, then runs along the back; a vertical one from
+    // the top runs down the back wall and then comes forward to the bottom edge.
+    Grid across(11, false, {{20, 40}});
+    EXPECT_EQ(across.canvas.At(70, 30), kMajor);
+    EXPECT_EQ(across.canvas.At(70, 40), RGB(255, 255, 255));
+    Grid down(11, true, {{50, 20}});
+    EXPECT_EQ(down.canvas.At(50, 50), kMajor);
+    EXPECT_EQ(down.canvas.At(45, 75), kMajor);
+    EXPECT_EQ(down.canvas.At(50, 78), RGB(255, 255, 255));
+    // With fixed sizes the depth is the second limit; on a printer it grows by its resolution (10 is 31).
+    Grid shallow(11, true, {{50, 80}}, [](SRGGridLines& lines) {
+        lines.GetStyle().SetOption(SRGO_FIXED_SIZES, TRUE);
+        lines.GetStyle().m_dSecondLimit = 4;
+    });
+    EXPECT_EQ(shallow.canvas.At(54, 40), kMajor);
+    EXPECT_EQ(shallow.canvas.At(60, 40), RGB(255, 255, 255));
+    Grid shallowAcross(11, false, {{20, 40}}, [](SRGGridLines& lines) {
+        lines.GetStyle().SetOption(SRGO_FIXED_SIZES, TRUE);
+        lines.GetStyle().m_dSecondLimit = 4;
+    });
+    EXPECT_EQ(shallowAcross.canvas.At(70, 36), kMajor);
+    EXPECT_EQ(shallowAcross.canvas.At(70, 30), RGB(255, 255, 255));
+    for (BOOL upright : {TRUE, FALSE}) {
+        SRGraph chart;
+        CPtrList positions;
+        POINT p = upright ? POINT{50, 80} : POINT{20, 60};
+        positions.AddTail(&p);
+        AddGridLines(chart, new SRGGridLines, 11, upright, positions);
+        charttest::PrinterPage page;
+        chart.DrawGraph(page.DC(), nullptr);
+        if (upright) {
+            EXPECT_EQ(page.At(81, 40), kMajor);
+            EXPECT_EQ(page.At(60, 40), RGB(255, 255, 255));
+        } else {
+            EXPECT_EQ(page.At(70, 29), kMajor);
+            EXPECT_EQ(page.At(70, 50), RGB(255, 255, 255));
+        }
+    }
+
     Grid none(9, true, {{50, 80}});
     EXPECT_EQ(none.canvas.CountOther(RECT{0, 0, 140, 100}, RGB(255, 255, 255)), 0);
 
@@ -225,12 +366,8 @@ TEST(ChartGridLines, DepthLinesStepBackAndAutomaticStylesFollowTheGraph) {
     POINT p{50, 80};
     positions.AddTail(&p);
     auto* pie = new SRGGridLines;
-    pie->GetStyle().SetAxisStyle(1);
     pie->GetStyle().SetGraphStyle(4);
-    pie->SetPlotRect(CRect(20, 20, 120, 80));
-    pie->SetVertical(TRUE);
-    pie->SetLinePositions(&positions);
-    chart.AddComponent(pie);
+    AddGridLines(chart, pie, 1, TRUE, positions);
     chart.DrawGraph(canvas.DC(), nullptr);
     EXPECT_EQ(pie->GetStyle().GetAxisStyle(), 9);
     EXPECT_EQ(canvas.CountOther(RECT{0, 0, 140, 100}, RGB(255, 255, 255)), 0);
@@ -240,5 +377,26 @@ TEST(ChartGridLines, DepthLinesStepBackAndAutomaticStylesFollowTheGraph) {
         Grid unknown(1, true, {{50, 80}}, [graph](SRGGridLines& lines) { lines.GetStyle().SetGraphStyle(graph); });
         EXPECT_EQ(unknown.canvas.CountOther(RECT{0, 0, 140, 100}, RGB(255, 255, 255)), 0) << graph;
         EXPECT_EQ(unknown.lines->GetStyle().GetAxisStyle(), 1) << graph;
+    }
+}
+
+// Axis styles from 28 on are the hooks' to draw.
+TEST(ChartGridLines, OtherAxisStylesCallTheHooks) {
+    class Hooked : public SRGGridLines {
+    public:
+        void DrawOtherHorizontalLine(int x, int y) override { horizontal.push_back(CPoint(x, y)); }
+        void DrawOtherVerticalLine(int x, int y) override { vertical.push_back(CPoint(x, y)); }
+        std::vector<CPoint> horizontal, vertical;
+    };
+    for (BOOL upright : {FALSE, TRUE}) {
+        SRGraph chart;
+        Canvas canvas(140, 100);
+        CPtrList positions;
+        POINT p{20, 40};
+        positions.AddTail(&p);
+        auto* lines = AddGridLines(chart, new Hooked, 28, upright, positions);
+        chart.DrawGraph(canvas.DC(), nullptr);
+        EXPECT_EQ(lines->horizontal, upright ? std::vector<CPoint>{} : std::vector<CPoint>{CPoint(20, 40)});
+        EXPECT_EQ(lines->vertical, upright ? std::vector<CPoint>{CPoint(20, 40)} : std::vector<CPoint>{});
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/framework/CDC.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ TEST(ChartTip, SizesToItsLinesAndKeepsOnTheScreen) {
         {100, 300, CPoint(100, 300 - height - 5)},                             // above the point
         {screen.right - 2, 300, CPoint(screen.right - 2 - width, 300 - height - 5)}, // left of it at the edge
         {100, 3, CPoint(100, 3 + height + 5)},                                  // below it at the top
+        {100, height + 5, CPoint(100, 2 * height + 10)},                       // below it: it would touch 0
     };
     for (const auto& c : cases) {
         SRGraphTip tip;
@@ -95,7 +97,8 @@ TEST(ChartTip, HidesItselfWhenItsAutoHideTimeHasPassedUnlessThatIsZero) {
     }
 }
 
-// Pale yellow inside a black frame, its lines in black, each centred in its band.
+// Pale yellow inside a black frame, its lines in black, each centred in its band, the bands from two border
+// heights down.
 TEST(ChartTip, PaintsItsLinesCentredInAFrame) {
     SRGraphTip tip;
     tip.SetAutoHideTime(0);
@@ -128,6 +131,41 @@ TEST(ChartTip, PaintsItsLinesCentredInAFrame) {
     ASSERT_GE(secondRight, secondLeft) << "the second line";
     EXPECT_LE(std::abs((firstLeft + firstRight) - client.right), 4) << "the first line centred";
     EXPECT_LT(firstRight - firstLeft, (secondRight - secondLeft) / 4);
+    // As drawn: each line in the dialog font, black on a transparent ground, centred in its band one "A"
+    // high.
+    testsupport::DrawingLog drawing;
+    testsupport::DrawingLog::Paint(hwnd);
+    const std::vector<GdiRecord> records = drawing.Records();
+    // The last record of `op` before the first text.
+    auto before = [&](const std::string& op) -> const GdiRecord* {
+        const GdiRecord* found = nullptr;
+        for (const GdiRecord& r : records) {
+            if (r.op == "DrawText") {
+                break;
+            }
+            if (r.op == op) {
+                found = &r;
+            }
+        }
+        return found;
+    };
+    const std::vector<GdiRecord> texts = drawing.Of("DrawText");
+    ASSERT_EQ(texts.size(), 2u) << drawing.Dump();
+    const int format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    EXPECT_EQ(GdiFormatRecord(texts[0]), "DrawText(0," + std::to_string(top) + "," + std::to_string(client.right) +
+                                             "," + std::to_string(top + band) + "," + std::to_string(format) + ",\"a\")");
+    EXPECT_EQ(GdiFormatRecord(texts[1]), "DrawText(0," + std::to_string(top + band) + "," +
+                                             std::to_string(client.right) + "," + std::to_string(top + 2 * band) +
+                                             "," + std::to_string(format) + ",\"PRN 12 elevation\")");
+    ASSERT_NE(before("SelectFont"), nullptr);
+    ASSERT_NE(before("SetTextColor"), nullptr);
+    ASSERT_NE(before("SetBkMode"), nullptr);
+    LOGFONTW gui{};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    EXPECT_EQ(before("SelectFont")->args[0], gui.lfHeight);
+    EXPECT_EQ(before("SelectFont")->text, std::u16string(gui.lfFaceName));
+    EXPECT_EQ(before("SetTextColor")->args[0], 0);
+    EXPECT_EQ(before("SetBkMode")->args[0], TRANSPARENT);
 }
 
 // Shown again, the same window takes the new text, size and place; an empty text is still four pixels wide;
@@ -161,4 +199,30 @@ TEST(ChartTip, ShowingAgainMovesTheSameWindowAndNarrowTextsKeepAWidth) {
     EXPECT_EQ(r.left, edge - r.Width());
     tip.Hide();
     EXPECT_FALSE(tip.IsShown());
+}
+
+// The tip belongs to the window it is shown for and leaves that window active.
+TEST(ChartTip, BelongsToItsParentAndLeavesItActive) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 150),
+                                nullptr, 0));
+    parent.SetActiveWindow();
+    const HWND active = ::GetActiveWindow();
+    ASSERT_EQ(active, parent.GetSafeHwnd());
+    SRGraphTip tip;
+    tip.SetAutoHideTime(0);
+    tip.Show(u"PRN 12", 50, 200, &parent);
+    EXPECT_EQ(::GetWindow(tip.GetSafeHwnd(), GW_OWNER), parent.GetSafeHwnd());
+    EXPECT_EQ(::GetActiveWindow(), active);
+    tip.Hide();
+    parent.DestroyWindow();
+}
+
+// A formatted text is cut to 1024 characters.
+TEST(ChartTip, AFormattedTextKeepsAtMost1024Characters) {
+    SRGraphTip tip;
+    tip.SetAutoHideTime(0);
+    const std::u16string longText(2000, u'x');
+    tip.ShowFormat(50, 200, nullptr, u"%s", longText.c_str());
+    EXPECT_EQ(tip.GetText().GetLength(), 1024);
 }

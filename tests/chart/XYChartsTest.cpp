@@ -1,5 +1,6 @@
 // XY, bubble and vector charts: where the pairs land, how bubble sizes become radii and where vectors point.
 #include "ChartFixture.h"
+#include "chart/ChartMath.h"
 #include "tools/chart-gallery/GalleryChart.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ TEST(XYCharts, PairsMakePointsJoinedWithinTheirSeries) {
         int graph;
         std::vector<std::vector<double>> groups;
         bool joined;
+        DWORD options = 0;
     } cases[] = {
         {19, {{10, 20, 30, 40}}, true},
         {20, {{10, 20, 30, 40}}, false},
@@ -35,10 +37,14 @@ TEST(XYCharts, PairsMakePointsJoinedWithinTheirSeries) {
         {21, {{10, 30}, {20, 40}}, true},
         {33, {{10, 20, 30, 40}}, false}, // the pairs of 20, on axes that may each be logarithmic
         {33, {{10, 20}, {30, 40}}, true},
+        // A null pair between them is passed over, and with option 18 the line starts anew after it.
+        {19, {{10, 20, kNull, kNull, 30, 40}}, true},
+        {19, {{10, 20, kNull, kNull, 30, 40}}, false, SRGO_NULL_BREAKS_LINE},
     };
     for (const auto& c : cases) {
         ChartFixture<> f(c.graph, 0, c.groups);
         Square(f);
+        f.display->GetStyle().SetOption(c.options, TRUE);
         f.Draw();
         const auto points = f.Records(SRGraphFeedback::point);
         ASSERT_EQ(points.size(), 2u) << c.graph;
@@ -106,6 +112,63 @@ TEST(BubbleCharts, AVastBubbleIsRecordedAsFarAsTheSurfaceShowsIt) {
     // The small one keeps its shape whole.
     const RECT small = f.Box(0, 0);
     EXPECT_LT(small.right - small.left, 40);
+}
+
+// Smaller bubbles are drawn over larger ones: of two about one centre, the small one is drawn last and is
+// the one under the mouse there.
+TEST(BubbleCharts, SmallerBubblesAreDrawnOverLargerOnes) {
+    ChartFixture<> f(41, 0, {{50, 50, 50}, {50, 50, 50}, {5, 20, 10}});
+    Square(f);
+    f.Draw();
+    std::vector<int> order;
+    for (const auto& r : f.Records(SRGraphFeedback::polygon)) {
+        order.push_back(r.item);
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 0}));
+    const SRGraphFeedback* hit = f.chart.HitTestFeedback(110, 110);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->m_nItem, 0);
+}
+
+// A bubble too small to draw is a cross of 4 pixels each way about its centre, in the pen of its place in
+// the drawing order, twice the printer scale wide; it is found under the mouse at its centre. Too small is a
+// radius under a pixel in data units, or with option 30 under one of the third limit's pixels (the largest
+// bubble taking the whole limit). A cross wholly outside the plot is not drawn.
+TEST(BubbleCharts, ABubbleTooSmallToDrawIsACross) {
+    const struct {
+        DWORD options;
+        double limit;
+        std::vector<double> x, sizes;
+        bool crossed;
+        int bubbles;
+    } cases[] = {
+        {0, 0, {50, 20}, {0.2, 10}, true, 1},                  // 0.4 pixels
+        {0, 0, {50, 20}, {0.6, 10}, false, 2},                 // 1.2 pixels
+        {SRGO_FIXED_SIZES, 0, {50, 20}, {0.9, 20}, true, 1},   // 0.9 of 20 pixels (a limit of 0 is 20)
+        {SRGO_FIXED_SIZES, 0, {50, 20}, {1.1, 20}, false, 2},  // 1.1 of 20 pixels
+        {SRGO_FIXED_SIZES, 40, {50, 20}, {0.9, 20}, false, 2}, // 1.8 of 40 pixels
+        {0, 0, {-100, 20}, {0.2, 10}, false, 1},               // far left of the plot
+    };
+    for (const auto& c : cases) {
+        ChartFixture<> f(41, 0, {c.x, {50, 50}, c.sizes});
+        Square(f);
+        f.Option(c.options);
+        f.display->GetStyle().m_dThirdLimit = c.limit;
+        f.Draw();
+        const POINT centre{SRGTrunc(10 + c.x[0] * 2 + 0.5), 110};
+        EXPECT_EQ(f.Crossed(centre, 4), c.crossed) << c.sizes[0] << "\n" << f.drawing.Dump();
+        EXPECT_EQ(f.Records(SRGraphFeedback::polygon).size(), static_cast<size_t>(c.bubbles)) << c.sizes[0];
+        EXPECT_EQ(f.Point(0, 0).x, c.crossed ? centre.x : -1) << c.sizes[0];
+        if (c.crossed) {
+            // Drawn second (after the larger one), in the second palette colour, two pixels wide.
+            const auto strokes = f.drawing.Where([&](const GdiRecord& r) {
+                return r.op == "LineTo" && r.args[0] == centre.x + 4 && r.args[1] == centre.y + 4;
+            });
+            ASSERT_FALSE(strokes.empty());
+            EXPECT_EQ(strokes[0].args[2], static_cast<long long>(SRGPaletteColour(1)));
+            EXPECT_EQ(strokes[0].args[4], 2);
+        }
+    }
 }
 
 TEST(VectorCharts, DirectionsAreClockwiseFromUp) {
@@ -262,4 +325,50 @@ TEST(XYCharts, APixelColumnsFewPointsDrawTheWholeColumnsPictureOfXYLines) {
             EXPECT_LE(drawn[1], 5u * 201u) << "data " << shape;
         }
     }
+}
+
+// Graph style 44 centres a vector on its point; one shorter than 3 pixels, or of no length, is the small
+// cross instead; with option 30 the longest vector is the third limit's pixels long and the others in
+// proportion.
+TEST(VectorCharts, CentredShortAndFixedLengthVectors) {
+    // Direction 90 (right) from (50, 50), at (110, 110) in pixels.
+    const struct {
+        int graph;
+        double length;
+        DWORD options;
+        POINT from, to;
+        bool crossed;
+    } cases[] = {
+        {43, 20, 0, {110, 110}, {150, 110}, false},
+        {44, 20, 0, {90, 110}, {130, 110}, false},
+        {43, 2, 0, {110, 110}, {114, 110}, false},
+        {43, 1, 0, {}, {}, true},  // 2 pixels
+        {44, 2, 0, {108, 110}, {112, 110}, false},
+        {44, 1, 0, {}, {}, true},  // 2 pixels, from 109 to 111
+        {43, 0, 0, {}, {}, true},
+        {45, 1.4, 0, {}, {}, true}, // an offset too: 2 pixels
+    };
+    for (const auto& c : cases) {
+        ChartFixture<> f(c.graph, 0, {{50}, {50}, {c.graph == 45 ? c.length : 90.0}, {c.graph == 45 ? 0.0 : c.length}});
+        Square(f);
+        f.Option(c.options);
+        f.Draw();
+        EXPECT_EQ(f.Crossed({110, 110}, 4), c.crossed) << c.graph << " " << c.length << "\n" << f.drawing.Dump();
+        if (!c.crossed) {
+            EXPECT_TRUE(f.Stroked(c.from, c.to)) << c.graph << " " << c.length << "\n" << f.drawing.Dump();
+            EXPECT_EQ(f.Point(2, 0).x, c.to.x) << c.graph << " " << c.length;
+        } else {
+            EXPECT_EQ(f.Point(2, 0).x, -1) << c.graph << " " << c.length;
+        }
+        EXPECT_EQ(f.Point(0, 0).x, 110) << c.graph << " " << c.length;
+    }
+
+    // Option 30, limit 30: lengths 10 and 5 are 30 and 15 pixels long whatever the axes' units.
+    ChartFixture<> fixed(43, 0, {{50, 50}, {50, 20}, {90, 90}, {10, 5}});
+    Square(fixed);
+    fixed.Option(SRGO_FIXED_SIZES);
+    fixed.display->GetStyle().m_dThirdLimit = 30;
+    fixed.Draw();
+    EXPECT_TRUE(fixed.Stroked({110, 110}, {140, 110})) << fixed.drawing.Dump();
+    EXPECT_TRUE(fixed.Stroked({110, 170}, {125, 170})) << fixed.drawing.Dump();
 }
