@@ -14,7 +14,7 @@
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"
 #include "tests/grid/GridEngineTestSupport.h"
-#include "tests/grid/RecordingDC.h"
+#include "tests/grid/LoggedDC.h"
 
 #include <algorithm>
 #include <string>
@@ -391,7 +391,7 @@ TEST_F(CellControlTest, ScrollingEndsAnEditInABlockAcrossTheFrozenColumns) {
 }
 
 TEST_F(CellControlTest, TheCurrentCellFrameKinds) {
-    RecordingDC dc;
+    LoggedDC dc;
     const CRect cell(10, 10, 60, 40);
     CGXProperties* properties = grid.GetParam()->GetProperties();
     grid.GetParam()->m_wCurrentCellDisplay = 0; // always drawn
@@ -464,7 +464,7 @@ TEST_F(CellControlTest, TheLastFrozenRowAndColumnKeepOffTheFrozenEdgesLine) {
 }
 
 TEST_F(CellControlTest, AHollowInteriorFillsWithItsBackgroundAndWhiteInBlackAndWhitePrinting) {
-    RecordingDC dc;
+    LoggedDC dc;
     CGXStyle hollow;
     hollow.SetInterior(CGXBrushValue().SetStyle(BS_HOLLOW).SetBkColor(RGB(200, 0, 0)));
     probe->DrawBackground(&dc, CRect(0, 0, 20, 20), hollow, TRUE);
@@ -473,9 +473,9 @@ TEST_F(CellControlTest, AHollowInteriorFillsWithItsBackgroundAndWhiteInBlackAndW
     properties->printBlackAndWhite = TRUE;
     probe->DrawBackground(&dc, CRect(0, 0, 20, 20), hollow, TRUE);
     properties->printing = FALSE;
-    ASSERT_EQ(dc.fills.size(), 2u);
-    EXPECT_EQ(dc.fills[0].color, RGB(200, 0, 0));
-    EXPECT_EQ(dc.fills[1].color, RGB(255, 255, 255));
+    ASSERT_EQ(dc.Fills().size(), 2u);
+    EXPECT_EQ(dc.Fills()[0].color, RGB(200, 0, 0));
+    EXPECT_EQ(dc.Fills()[1].color, RGB(255, 255, 255));
 }
 
 TEST_F(CellControlTest, ACellButtonClicksWhenReleasedOverItOnly) {

@@ -9,7 +9,7 @@
 #include "platform/framework/CGdiObject.h"
 #include "platform/gdi/Gdi.h"
 #include "tests/grid/GridTestSupport.h"
-#include "tests/grid/RecordingDC.h"
+#include "tests/grid/LoggedDC.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-using gridtest::RecordingDC;
+using gridtest::LoggedDC;
 
 class DrawingServicesTest : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
         return out;
     }
 
-    RecordingDC dc;
+    LoggedDC dc;
     CGXDrawingAndFormatting* services = GetDrawingAndFormatting();
 };
 
@@ -75,46 +75,46 @@ TEST_F(DrawingServicesTest, AlignmentPlacesLinesAndMovesTheBlock) {
     const int height = 3 * dc.lineHeight;
     services->DrawText(&dc, u"ab", -1, 5, 7, 5 + width, 7 + height, kTextRight | kTextVCenter | kTextSingleLine,
                        nullptr);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].x, 5 + width - 2 * dc.charWidth);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].x, 5 + width - 2 * dc.charWidth);
     const int blockBottom = 7 + dc.metrics.tmHeight + 1;
-    EXPECT_EQ(dc.texts[0].y, 7 + (7 + height + dc.metrics.tmExternalLeading - blockBottom) / 2);
+    EXPECT_EQ(dc.Texts()[0].y, 7 + (7 + height + dc.metrics.tmExternalLeading - blockBottom) / 2);
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawText(&dc, u"ab", -1, 5, 7, 5 + width, 7 + height, kTextCenter | kTextBottom | kTextSingleLine,
                        nullptr);
-    EXPECT_EQ(dc.texts[0].x, 5 + (width - 2 * dc.charWidth) / 2);
-    EXPECT_EQ(dc.texts[0].y, 7 + height - (dc.metrics.tmHeight + 1));
+    EXPECT_EQ(dc.Texts()[0].x, 5 + (width - 2 * dc.charWidth) / 2);
+    EXPECT_EQ(dc.Texts()[0].y, 7 + height - (dc.metrics.tmHeight + 1));
 }
 
 TEST_F(DrawingServicesTest, EllipsisKinds) {
     const int width = 6 * dc.charWidth;
     services->DrawTextEllipsis(&dc, u"abcdefghijkl", -1, 0, 0, width, dc.lineHeight, kTextSingleLine, nullptr,
                                kEllipsisDots);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].text, u"abc...");
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, u"abc...");
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawTextEllipsis(&dc, u"abc", -1, 0, 0, width, dc.lineHeight, kTextSingleLine, nullptr,
                                kEllipsisDots);
-    EXPECT_EQ(dc.texts[0].text, u"abc") << "a text that fits is written as it is";
+    EXPECT_EQ(dc.Texts()[0].text, u"abc") << "a text that fits is written as it is";
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawTextEllipsis(&dc, u"abcdefghijkl", -1, 0, 0, 2 * dc.charWidth, dc.lineHeight, kTextSingleLine,
                                nullptr, kEllipsisDots);
-    EXPECT_EQ(dc.texts[0].text, u"a.") << "down to one character, then the dots shrink";
+    EXPECT_EQ(dc.Texts()[0].text, u"a.") << "down to one character, then the dots shrink";
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawTextEllipsis(&dc, u"ab cd ef gh ij", -1, 0, 0, 5 * dc.charWidth, 2 * dc.lineHeight,
                                kTextWordBreak, nullptr, kEllipsisDots);
-    ASSERT_EQ(dc.texts.size(), 2u);
-    EXPECT_EQ(dc.texts[0].text, u"ab cd ") << "lines with room below stay";
-    EXPECT_EQ(dc.texts[1].text, u"ef...") << "the last visible line ends in dots";
+    ASSERT_EQ(dc.Texts().size(), 2u);
+    EXPECT_EQ(dc.Texts()[0].text, u"ab cd ") << "lines with room below stay";
+    EXPECT_EQ(dc.Texts()[1].text, u"ef...") << "the last visible line ends in dots";
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawTextEllipsis(&dc, u"12345678", -1, 0, 0, width, dc.lineHeight, kTextSingleLine, nullptr,
                                kEllipsisPound);
-    EXPECT_EQ(dc.texts[0].text, u"######");
+    EXPECT_EQ(dc.Texts()[0].text, u"######");
 }
 
 TEST_F(DrawingServicesTest, HitTesting) {
@@ -132,17 +132,17 @@ TEST_F(DrawingServicesTest, HitTesting) {
 
 TEST_F(DrawingServicesTest, FillsAndFrames) {
     FillRectColor(&dc, RECT{1, 2, 3, 4}, 0xF0000000u);
-    ASSERT_EQ(dc.fills.size(), 1u);
-    EXPECT_EQ(dc.fills[0].color, GridSysColorCache::GetColor(14)) << "0xFE - 0xF0";
+    ASSERT_EQ(dc.Fills().size(), 1u);
+    EXPECT_EQ(dc.Fills()[0].color, GridSysColorCache::GetColor(14)) << "0xFE - 0xF0";
 
-    dc.fills.clear();
+    dc.Clear();
     const COLORREF before = dc.GetBkColor();
     services->Draw3dFrame(&dc, 0, 0, 10, 8, 2, RGB(255, 255, 255), RGB(0, 0, 0));
-    ASSERT_EQ(dc.fills.size(), 8u);
-    EXPECT_EQ(dc.fills[0].color, RGB(255, 255, 255));
-    EXPECT_EQ(dc.fills[3].color, RGB(0, 0, 0));
-    EXPECT_EQ(dc.fills[4].rect.left, 1) << "the second ring lies inside the first";
-    EXPECT_EQ(dc.fills[6].rect.right, 10) << "the bottom edge reaches one past the right";
+    ASSERT_EQ(dc.Fills().size(), 8u);
+    EXPECT_EQ(dc.Fills()[0].color, RGB(255, 255, 255));
+    EXPECT_EQ(dc.Fills()[3].color, RGB(0, 0, 0));
+    EXPECT_EQ(dc.Fills()[4].rect.left, 1) << "the second ring lies inside the first";
+    EXPECT_EQ(dc.Fills()[6].rect.right, 10) << "the bottom edge reaches one past the right";
     EXPECT_EQ(dc.GetBkColor(), before);
 }
 
@@ -158,8 +158,8 @@ TEST_F(DrawingServicesTest, TallLinesStepOnePixelLess) {
     ASSERT_GT(lineHeight, 19);
     services->DrawText(&dc, u"a\nb", -1, 0, 0, 200, 5 * lineHeight, kTextWordBreak, nullptr);
     dc.SelectObject(old);
-    ASSERT_EQ(dc.texts.size(), 2u);
-    EXPECT_EQ(dc.texts[1].y - dc.texts[0].y, lineHeight - 1);
+    ASSERT_EQ(dc.Texts().size(), 2u);
+    EXPECT_EQ(dc.Texts()[1].y - dc.Texts()[0].y, lineHeight - 1);
 }
 
 // A point left of a line or past its end counts within a third of the widest character, and no further.
@@ -181,10 +181,10 @@ TEST_F(DrawingServicesTest, HitToleranceIsAThirdOfTheWidestCharacter) {
 // An empty caption still gets a focus frame, as wide as one for "--".
 TEST_F(DrawingServicesTest, EmptyCaptionGetsAFocusFrameSizedForTwoDashes) {
     services->DrawButtonText(&dc, 0, 0, 200, 3 * dc.lineHeight, TRUE, u"", kTextSingleLine);
-    EXPECT_TRUE(dc.texts.empty());
-    ASSERT_EQ(dc.fills.size(), 4u);
+    EXPECT_TRUE(dc.Texts().empty());
+    ASSERT_EQ(dc.Fills().size(), 4u);
     // The top line runs from 2 pixels in to 1 pixel short of the measured width plus 3 on each side.
-    EXPECT_EQ(dc.fills[0].rect.right - dc.fills[0].rect.left, 2 * dc.charWidth + 6 - 3);
+    EXPECT_EQ(dc.Fills()[0].rect.right - dc.Fills()[0].rect.left, 2 * dc.charWidth + 6 - 3);
 }
 
 TEST_F(DrawingServicesTest, InvertingStaysWithinTheClip) {
@@ -224,7 +224,7 @@ TEST_F(DrawingServicesTest, RotatedTextGoesToTheLibrarysObjectAndWithoutOneDraws
     slot = nullptr;
     const CRect clip(1, 2, 30, 40);
     EXPECT_EQ(services->DrawRotatedText(&dc, u"up", 2, 0, 0, 50, 60, kTextCenter, 900, &clip), 0);
-    EXPECT_TRUE(dc.texts.empty());
+    EXPECT_TRUE(dc.Texts().empty());
 
     RecordedRotation rotation;
     slot = &rotation;

@@ -7,7 +7,7 @@
 #include "grid/runtime/CGXDrawingAndFormatting.h"
 #include "platform/gdi/SystemColors.h"
 #include "tests/grid/GridEngineTestSupport.h"
-#include "tests/grid/RecordingDC.h"
+#include "tests/grid/LoggedDC.h"
 
 #include <algorithm>
 #include <climits>
@@ -39,7 +39,7 @@ protected:
     static constexpr COLORREF kBackground = RGB(10, 20, 30);
     TestGrid grid;
     GridHost host;
-    RecordingDC dc;
+    LoggedDC dc;
     CGXStatic staticCell{&grid};
     CGXHeader header{&grid};
 };
@@ -53,17 +53,17 @@ TEST_F(StaticHeaderCellTest, StaticTextSitsInsideTheMarginOnTheSideOfItsAlignmen
     // The grid line takes the cell's first column and row.
     EXPECT_EQ(staticCell.GetInnerRect(2, 2, &cell, &style), CRect(101 + margin, 21, 200 - margin / 2, 38));
     DrawCell(staticCell, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].text, u"ab");
-    EXPECT_EQ(dc.texts[0].x, 101 + margin);
-    EXPECT_EQ(dc.texts[0].y, 21);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, u"ab");
+    EXPECT_EQ(dc.Texts()[0].x, 101 + margin);
+    EXPECT_EQ(dc.Texts()[0].y, 21);
 
-    dc.texts.clear();
+    dc.Clear();
     style.SetHorizontalAlignment(DT_RIGHT);
     EXPECT_EQ(staticCell.GetInnerRect(2, 2, &cell, &style).right, 200 - margin - 1);
     DrawCell(staticCell, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].x, 200 - margin - 1 - 2 * dc.charWidth);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].x, 200 - margin - 1 - 2 * dc.charWidth);
 }
 
 TEST_F(StaticHeaderCellTest, NothingIsWrittenForAnEmptyValueOrACellOfOnePixel) {
@@ -75,10 +75,10 @@ TEST_F(StaticHeaderCellTest, NothingIsWrittenForAnEmptyValueOrACellOfOnePixel) {
     DrawCell(staticCell, style, CRect(0, 0, 1, 18));
     DrawCell(staticCell, style, CRect(0, 0, 100, 1));
     DrawCell(header, style, CRect(0, 0, 1, 18));
-    EXPECT_TRUE(dc.texts.empty());
+    EXPECT_TRUE(dc.Texts().empty());
     // The header draws not even its face.
     EXPECT_EQ(dc.Pixel(0, 0), kBackground);
-    EXPECT_EQ(dc.fills.size(), 1u); // the fixture's own fill
+    EXPECT_EQ(dc.Fills().size(), 1u); // the fixture's own fill
 }
 
 TEST_F(StaticHeaderCellTest, TheEllipsisAttributeShortensALongValue) {
@@ -87,8 +87,8 @@ TEST_F(StaticHeaderCellTest, TheEllipsisAttributeShortensALongValue) {
     style.SetUserAttribute(kAttrEllipsisKind, u"1");
     const CRect cell(0, 0, 12 * dc.charWidth, 18);
     DrawCell(staticCell, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    const std::u16string& text = dc.texts[0].text;
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    const std::u16string text = dc.Texts()[0].text;
     ASSERT_GE(text.size(), 4u);
     EXPECT_EQ(text.substr(text.size() - 3), u"...");
     EXPECT_LE(static_cast<int>(text.size()) * dc.charWidth, staticCell.GetInnerRect(2, 2, &cell, &style).Width() + 1);
@@ -102,9 +102,9 @@ TEST_F(StaticHeaderCellTest, ABitmapValueIsDrawnAsItsPictureInAStaticCellAndAHea
     for (CGXControl* control : {static_cast<CGXControl*>(&staticCell), static_cast<CGXControl*>(&header)}) {
         SCOPED_TRACE(control == &header ? "header" : "static");
         FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
-        dc.texts.clear();
+        dc.Clear();
         DrawCell(*control, style, cell);
-        EXPECT_TRUE(dc.texts.empty());
+        EXPECT_TRUE(dc.Texts().empty());
         int blue = 0;
         for (int y = cell.top; y < cell.bottom; ++y) {
             for (int x = cell.left; x < cell.right; ++x) {
@@ -155,19 +155,19 @@ TEST_F(StaticHeaderCellTest, AHeaderStandsOnARaisedFaceAndSinksWhenMarked) {
     EXPECT_EQ(dc.Pixel(b.left, 40), highlight);
     EXPECT_EQ(dc.Pixel(150, b.bottom - 1), black);
     EXPECT_EQ(dc.Pixel(b.right - 1, 40), black);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    const TextCall raised = dc.texts[0];
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    const TextCall raised = dc.Texts()[0];
 
     FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
-    dc.texts.clear();
+    dc.Clear();
     grid.InstallFeature<MarkAll>(kFeatureMarkEditHeader);
     DrawCell(header, style, cell);
     EXPECT_EQ(dc.Pixel(150, b.top), kBackground); // no highlight
     EXPECT_EQ(dc.Pixel(150, b.bottom - 1), black);
     EXPECT_EQ(dc.Pixel(b.right - 1, 40), black);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].x, raised.x + 1);
-    EXPECT_EQ(dc.texts[0].y, raised.y + 1);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].x, raised.x + 1);
+    EXPECT_EQ(dc.Texts()[0].y, raised.y + 1);
 }
 
 TEST_F(StaticHeaderCellTest, AFlatHeaderHasNoFace) {
@@ -178,7 +178,7 @@ TEST_F(StaticHeaderCellTest, AFlatHeaderHasNoFace) {
     DrawCell(header, style, cell);
     EXPECT_EQ(dc.Pixel(150, 59), kBackground);
     EXPECT_EQ(dc.Pixel(199, 40), kBackground);
-    EXPECT_EQ(dc.texts.size(), 1u);
+    EXPECT_EQ(dc.Texts().size(), 1u);
 
     // A 3-D frame of the style's own replaces the face: here inset, black above and highlight below.
     FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
@@ -196,14 +196,14 @@ TEST_F(StaticHeaderCellTest, AMarkedHeaderWithoutAFaceStillMovesItsText) {
     style.SetValue(u"ab");
     grid.GetParam()->GetProperties()->threeDHeader = FALSE;
     DrawCell(header, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    const TextCall unmarked = dc.texts[0];
-    dc.texts.clear();
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    const TextCall unmarked = dc.Texts()[0];
+    dc.Clear();
     grid.InstallFeature<MarkAll>(kFeatureMarkEditHeader);
     DrawCell(header, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].x, unmarked.x + 1);
-    EXPECT_EQ(dc.texts[0].y, unmarked.y + 1);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].x, unmarked.x + 1);
+    EXPECT_EQ(dc.Texts()[0].y, unmarked.y + 1);
 }
 
 // A printed header cell gets a black line on each edge its style leaves bare, when that kind of grid line is
