@@ -115,5 +115,33 @@ TEST_F(CheckBoxExTest, AReadOnlyCellIgnoresClicksSpaceAndDelete) {
     EXPECT_EQ(Value(2, 2), CString(u"1"));
 }
 
+// A grid that lets no cell be edited.
+class NoEditingGrid : public CellGrid {
+public:
+    BOOL OnStartEditing(ROWCOL, ROWCOL) override { return FALSE; }
+};
+
+class CheckBoxExInNoEditingGridTest : public CellControlFixture<CGXCheckBoxEx, NoEditingGrid> {
+protected:
+    void SetUp() override {
+        Init(new CGXCheckBoxEx(&grid, FALSE), kCheckBoxExId);
+        grid.SetValueRange(CGXRange(2, 2, 2, 2), u"1");
+    }
+};
+
+// Where the grid refuses to start editing, a click on the box changes nothing: the box is not activated, shows
+// its cell's value, and the cell keeps it.
+TEST_F(CheckBoxExInNoEditingGridTest, AClickOnTheBoxChangesNothing) {
+    grid.SetCurrentCell(2, 2);
+    const CRect inner = control->GetInnerRect(2, 2);
+    const POINT box{inner.left + 9, inner.top + 8};
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, box);
+    Send(WM_LBUTTONUP, 0, box);
+    EXPECT_FALSE(control->IsActive());
+    EXPECT_FALSE(control->IsModified());
+    grid.SetCurrentCell(3, 2);
+    EXPECT_EQ(Value(2, 2), CString(u"1"));
+}
+
 } // namespace checkboxex
 } // namespace gridtest
