@@ -8,6 +8,7 @@
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/RecordingDC.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/grid/LoggedDC.h"
 
@@ -59,6 +60,7 @@ TEST_F(DrawingServicesTest, LineBreakingTable) {
         {u"ab cd ef gh", 2, 2, kTextWordBreak, L{u"ab ", u"cd "}}, // as many lines as the height holds
         {u"  ab", 9, 3, kTextWordBreak, L{u"  ab"}},        // leading blanks belong to the line
         {u"", 9, 3, kTextWordBreak, L{u""}},
+        {u"ab cde", 4, 3, kTextWordBreak, L{u"ab ", u"cde"}}, // a line breaks before a word that does not fit
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lines(c.text, c.widthChars, c.heightLines, c.format), c.lines)
@@ -117,6 +119,61 @@ TEST_F(DrawingServicesTest, EllipsisKinds) {
     EXPECT_EQ(dc.Texts()[0].text, u"######");
 }
 
+// A line is laid out in the rectangle's width and one pixel more; a line that then reaches past the left edge
+// (right-aligned) starts at the left edge.
+TEST_F(DrawingServicesTest, ALineMayTakeOnePixelMoreThanTheWidthButStartsAtTheLeft) {
+    const int left = 10;
+    services->DrawText(&dc, u"abc", -1, left, 0, left + 3 * dc.charWidth - 1, dc.lineHeight,
+                       kTextRight | kTextSingleLine, nullptr);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, u"abc");
+    EXPECT_EQ(dc.Texts()[0].x, left);
+}
+
+// A character wider than its rectangle: written at the left edge, moved left to end at the clip rectangle's
+// right edge, or, wider than the clip rectangle too, written clipped to it. A value too wide for a cell whose
+// "#" does not fit either is one "#" clipped to the cell.
+TEST_F(DrawingServicesTest, ACharacterWiderThanItsRectangleKeepsWithinTheClip) {
+    const int c = dc.charWidth;
+    struct Case {
+        const char* what;
+        const char16_t* text;
+        int ellipsis;
+        CRect rect, clip;
+        std::vector<std::string> calls;
+    };
+    const auto textOut = [](int x, const char* text) {
+        return "TextOut(" + std::to_string(x) + ",0,0,\"" + text + "\")";
+    };
+    const auto clipped = [&](const CRect& clip, int x, const char* text) {
+        return std::vector<std::string>{"SaveDC(1)",
+                                        "IntersectClipRect(" + std::to_string(clip.left) + "," +
+                                            std::to_string(clip.top) + "," + std::to_string(clip.right) + "," +
+                                            std::to_string(clip.bottom) + ")",
+                                        textOut(x, text), "RestoreDC(1)"};
+    };
+    const CRect narrow(10, 0, 10 + c / 2, dc.lineHeight);
+    const Case cases[] = {
+        {"room in the clip right of it", u"W", kEllipsisNone, narrow, CRect(0, 0, 100, 40), {textOut(10, "W")}},
+        {"the clip ends soon after it", u"W", kEllipsisNone, narrow, CRect(0, 0, 10 + c - 2, 40),
+         {textOut(10 - 2, "W")}},
+        {"wider than the clip", u"W", kEllipsisNone, narrow, CRect(10, 0, 10 + c / 2, 40),
+         clipped(CRect(10, 0, 10 + c / 2, 40), 10, "W")},
+        {"no # fits", u"123", kEllipsisPound, narrow, CRect(10, 0, 10 + c / 2, 40),
+         clipped(CRect(10, 0, 10 + c / 2, 40), 10, "#")},
+    };
+    for (const Case& k : cases) {
+        dc.Clear();
+        services->DrawTextEllipsis(&dc, k.text, -1, k.rect.left, k.rect.top, k.rect.right, k.rect.bottom,
+                                   kTextSingleLine, &k.clip, k.ellipsis);
+        std::vector<std::string> calls;
+        for (const GdiRecord& r : dc.Log().Records()) {
+            calls.push_back(GdiFormatRecord(r));
+        }
+        EXPECT_EQ(calls, k.calls) << k.what;
+    }
+}
+
 TEST_F(DrawingServicesTest, HitTesting) {
     const int left = 10;
     const auto hit = [&](int x, int y) {
@@ -144,6 +201,41 @@ TEST_F(DrawingServicesTest, FillsAndFrames) {
     EXPECT_EQ(dc.Fills()[4].rect.left, 1) << "the second ring lies inside the first";
     EXPECT_EQ(dc.Fills()[6].rect.right, 10) << "the bottom edge reaches one past the right";
     EXPECT_EQ(dc.GetBkColor(), before);
+}
+
+// Button frames: an outer edge (a mono one raised, a flat one pressed) and the sunken edge of a pressed
+// button; an edge rectangle drawn all round, or only taken off the rectangle.
+TEST_F(DrawingServicesTest, ButtonFramesAndEdgeRectangles) {
+    struct Case {
+        BOOL outer, pressed;
+        std::vector<std::string> calls;
+    };
+    const std::string outerRaised = "DrawEdge(0,0,40,20," + std::to_string(BDR_RAISEDOUTER | BDR_SUNKENOUTER) + "," +
+                                    std::to_string(BF_RECT | BF_ADJUST | BF_MONO) + ")";
+    const std::string outerPressed = "DrawEdge(0,0,40,20," + std::to_string(BDR_RAISEDINNER | BDR_SUNKENINNER) +
+                                     "," + std::to_string(BF_RECT | BF_ADJUST | BF_FLAT) + ")";
+    const std::string sunken = "DrawEdge(1,1,39,19," + std::to_string(EDGE_SUNKEN) + "," +
+                               std::to_string(BF_RECT | BF_ADJUST) + ")";
+    const std::string sunkenAlone = "DrawEdge(0,0,40,20," + std::to_string(EDGE_SUNKEN) + "," +
+                                    std::to_string(BF_RECT | BF_ADJUST) + ")";
+    for (const Case& c : {Case{TRUE, FALSE, {outerRaised}}, Case{TRUE, TRUE, {outerPressed, sunken}},
+                          Case{FALSE, TRUE, {sunkenAlone}}, Case{FALSE, FALSE, {}}}) {
+        dc.Clear();
+        RECT rect{0, 0, 40, 20};
+        services->DrawButtonFrame(&dc, rect, c.outer, c.pressed);
+        std::vector<std::string> calls;
+        for (const GdiRecord& r : dc.Log().Of("DrawEdge")) {
+            calls.push_back(GdiFormatRecord(r));
+        }
+        EXPECT_EQ(calls, c.calls) << c.outer << c.pressed;
+    }
+    dc.Clear();
+    RECT edge{0, 0, 40, 20};
+    DrawEdgeRect(&dc, edge, EDGE_RAISED, FALSE);
+    DrawEdgeRect(&dc, edge, EDGE_RAISED, TRUE);
+    ASSERT_EQ(dc.Log().Count("DrawEdge"), 2);
+    EXPECT_EQ(dc.Log().Of("DrawEdge")[0].args[5], BF_RECT);
+    EXPECT_EQ(dc.Log().Of("DrawEdge")[1].args[5], BF_ADJUST);
 }
 
 // Lines higher than 19 pixels are written one pixel closer than their height.
@@ -182,6 +274,7 @@ TEST_F(DrawingServicesTest, HitToleranceIsAThirdOfTheWidestCharacter) {
 TEST_F(DrawingServicesTest, EmptyCaptionGetsAFocusFrameSizedForTwoDashes) {
     services->DrawButtonText(&dc, 0, 0, 200, 3 * dc.lineHeight, TRUE, u"", kTextSingleLine);
     EXPECT_TRUE(dc.Texts().empty());
+    EXPECT_TRUE(dc.Log().Has("SetBkMode(1)")) << "a caption is written on the face, transparent";
     ASSERT_EQ(dc.Fills().size(), 4u);
     // The top line runs from 2 pixels in to 1 pixel short of the measured width plus 3 on each side.
     EXPECT_EQ(dc.Fills()[0].rect.right - dc.Fills()[0].rect.left, 2 * dc.charWidth + 6 - 3);
