@@ -43,7 +43,12 @@ protected:
 
 TEST_F(CheckBoxExTest, AClickChangesTheControlAtOnceAndTheCellWhenStored) {
     grid.SetCurrentCell(2, 2);
+    host.Paint();
+    grid.paintedClips.clear();
     Click(InBox(2, 2));
+    EXPECT_NE(std::find(grid.paintedClips.begin(), grid.paintedClips.end(), grid.CalcCellRect(2, 2)),
+              grid.paintedClips.end())
+        << "the edited value painted at once";
     EXPECT_TRUE(control->IsActive());
     EXPECT_TRUE(control->IsModified());
     EXPECT_EQ(Value(2, 2), CString(u"1")) << "not stored yet";

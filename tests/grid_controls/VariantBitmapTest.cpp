@@ -206,6 +206,28 @@ TEST_F(DaoBitmapTest, TheBitmapIsPlacedByTheCellsAlignment) {
     }
 }
 
+// Around the bitmap the cell has its background (here its 3-D frame) and its children; a cell too small for a
+// picture shows only its background.
+TEST_F(DaoBitmapTest, TheBitmapCellHasItsBackgroundAndChildren) {
+    auto* child = new NotingChild(control);
+    control->AddChild(child);
+    SetBytes(1, 1, BitmapFile());
+    CGXStyle framed;
+    framed.SetDraw3dFrame(1);
+    grid.SetStyleRange(CGXRange(1, 1, 1, 1), &framed);
+    const std::vector<std::string> calls = Draw(1, 1);
+    EXPECT_EQ(Of(calls, "ExtTextOut").size(), 4u) << "the raised frame's four edges";
+    EXPECT_EQ(Of(calls, "StretchDIBits").size(), 1u);
+    EXPECT_EQ(child->Draws(), 1);
+
+    testsupport::DrawingLog drawing;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    control->Draw(&dc, CRect(0, 0, 1, 40), 1, 1, grid.LookupStyleRowCol(1, 1), nullptr);
+    EXPECT_EQ(drawing.Count("StretchDIBits"), 0);
+    EXPECT_EQ(child->Draws(), 1) << "nor its children";
+}
+
 TEST_F(DaoBitmapBrowserTest, TheBrowserGridKeepsTheBitmapUntilTheBytesChange) {
     SetBytes(1, 1, BitmapFile());
     EXPECT_TRUE(Has(Draw(1, 1), "StretchDIBits"));
