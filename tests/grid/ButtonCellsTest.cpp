@@ -175,8 +175,12 @@ TEST_F(PushbuttonTest, EachChangeOfThePressRepaintsTheButton) {
                                                    [&](const CRect& clip) { return clip.PtInRect(centre); });
     };
     EXPECT_TRUE(pending([&] { Send(WM_LBUTTONDOWN, MK_LBUTTON, centre); })) << "pressed";
+    EXPECT_TRUE(pending([&] { Send(WM_MOUSEMOVE, MK_LBUTTON, Centre(4, 3)); })) << "moved off";
+    EXPECT_TRUE(pending([&] { Send(WM_MOUSEMOVE, MK_LBUTTON, centre); })) << "moved back";
     EXPECT_TRUE(pending([&] { Send(WM_LBUTTONUP, 0, centre); })) << "released";
     EXPECT_TRUE(pending([&] { Key(WM_KEYDOWN, VK_SPACE); })) << "space";
+    EXPECT_TRUE(pending([&] { Key(WM_KEYUP, VK_SPACE); })) << "space released";
+    Key(WM_KEYDOWN, VK_SPACE);
     EXPECT_TRUE(pending([&] { control->CancelMode(); })) << "cancelled";
     host.Paint();
     control->InitCell(4, 1);

@@ -92,7 +92,9 @@ public:
     void PlaceChildren(ROWCOL, ROWCOL, const RECT& inner) override {
         button->SetRect(CRect(inner.left, inner.top, inner.left + 30, inner.bottom));
     }
+    BOOL IsActive() override { return active; }
     CGXButton* button;
+    BOOL active = FALSE;
 };
 
 constexpr WORD kProbeId = 0x7101;
@@ -629,6 +631,40 @@ TEST_F(CellControlTest, AHollowInteriorFillsWithItsBackgroundAndWhiteInBlackAndW
     ASSERT_EQ(dc.Fills().size(), 2u);
     EXPECT_EQ(dc.Fills()[0].color, RGB(200, 0, 0));
     EXPECT_EQ(dc.Fills()[1].color, RGB(255, 255, 255));
+}
+
+// A button frames its caption only when drawn active as its control's active child.
+TEST_F(CellControlTest, AButtonShowsItsFocusOnlyActiveAsTheActiveChild) {
+    CGXButton* button = buttons->button;
+    button->SetRect(CRect(0, 0, 60, 20));
+    button->SetText(u"ab");
+    const auto focusLines = [&](BOOL active, CGXChild* activeChild) {
+        buttons->SetActiveChild(activeChild);
+        LoggedDC dc;
+        button->Draw(&dc, active);
+        buttons->SetActiveChild(nullptr);
+        const std::vector<FillCall> fills = dc.Fills();
+        return std::count_if(fills.begin(), fills.end(),
+                             [](const FillCall& f) { return f.color == RGB(128, 128, 128); });
+    };
+    EXPECT_EQ(focusLines(TRUE, button), 4);
+    EXPECT_EQ(focusLines(TRUE, nullptr), 0) << "not the active child";
+    EXPECT_EQ(focusLines(FALSE, button), 0) << "drawn inactive";
+}
+
+// Pressed in an active control, the button is painted pressed at once, before the press goes further.
+TEST_F(CellControlTest, AButtonPressedInAnActiveControlIsPaintedAtOnce) {
+    CGXButton* button = buttons->button;
+    const CRect rect(160, 57, 190, 75);
+    button->SetRect(rect);
+    for (const BOOL active : {FALSE, TRUE}) {
+        buttons->active = active;
+        host.Paint();
+        button->LButtonDown(MK_LBUTTON, rect.left + 5, rect.top + 5);
+        EXPECT_EQ(host.Pending(rect.CenterPoint()), !active) << active;
+        button->CancelMode();
+    }
+    buttons->active = FALSE;
 }
 
 TEST_F(CellControlTest, ACellButtonClicksWhenReleasedOverItOnly) {
