@@ -392,6 +392,48 @@ TEST_F(PaintTest, ABlackAndWhitePageHasBlackLinesAndWhiteSolidBackgrounds) {
     }
 }
 
+// Dotted grid lines on a black-and-white page are black dots on white, whatever the lines' and cells' colours.
+TEST_F(PaintTest, DottedLinesOnABlackAndWhitePageAreBlackOnWhite) {
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    constexpr COLORREF kLines = RGB(0, 0, 160);
+    grid.GetParam()->m_nGridLineStyle = PS_DOT;
+    grid.GetParam()->GetProperties()->colors[CGXProperties::kColorGridLines] = kLines;
+    CGXStyle red;
+    red.SetInteriorColor(kRed);
+    grid.SetStyleRange(CGXRange(2, 1, 2, 3), &red);
+    for (const BOOL blackAndWhite : {TRUE, FALSE}) {
+        RecordPrinted(blackAndWhite);
+        // The line above row 2, on y 39, on row 2's interior.
+        const std::set<COLORREF> expected =
+            blackAndWhite ? std::set<COLORREF>{kBlack, kWhite} : std::set<COLORREF>{kLines, kRed};
+        EXPECT_EQ(PrintedColours(CRect(165, 39, 255, 40)), expected) << blackAndWhite;
+    }
+}
+
+// A dotted border shows its dots along its side: across on the top and bottom, down on the left and right.
+TEST_F(PaintTest, ADottedBorderHasItsDotsAlongItsSide) {
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    const CGXBrushValue white = CGXBrushValue().SetColor(kWhite);
+    const CRect rect(10, 10, 60, 40);
+    for (const int side : {0, 1, 2, 3}) { // left, right, top, bottom
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap surface;
+        surface.CreateBitmap(100, 100, 1, 32, nullptr);
+        dc.SelectObject(&surface);
+        dc.FillSolidRect(CRect(0, 0, 100, 100), kWhite);
+        grid.DrawBorderLine(CGXPenValue(PS_DOT, 1, kRed), rect, side, &dc, &white, FALSE);
+        std::set<COLORREF> along;
+        for (int k = 2; k < 18; ++k) {
+            along.insert(side == 0   ? dc.GetPixel(rect.left, rect.top + k)
+                         : side == 1 ? dc.GetPixel(rect.right - 1, rect.top + k)
+                         : side == 2 ? dc.GetPixel(rect.left + k, rect.top)
+                                     : dc.GetPixel(rect.left + k, rect.bottom - 1));
+        }
+        EXPECT_EQ(along, (std::set<COLORREF>{kRed, kWhite})) << "side " << side;
+    }
+}
+
 // Selected cells show inverted on the screen, never on paper.
 TEST_F(PaintTest, SelectedCellsAreInvertedOnTheScreenOnly) {
     grid.GetParam()->m_selectedRanges.AddRange(new CGXRange(3, 2, 4, 3));
