@@ -216,9 +216,19 @@ TEST_F(ActivationTest, ChildWindowsOfTheCurrentCellTakeItsColoursUnlessItsContro
     grid.SetStyleRange(CGXRange(3, 2, 3, 2), &style);
     CClientDC dc(&grid);
     HBRUSH brush = grid.OnGridCtlColor(&dc, &other, CTLCOLOR_EDIT);
-    EXPECT_NE(brush, nullptr);
+    LOGBRUSH painted{};
+    ASSERT_TRUE(::GetObjectW(brush, sizeof painted, &painted));
+    EXPECT_EQ(painted.lbColor, RGB(255, 255, 0)) << "the cell's interior brush";
     EXPECT_EQ(dc.GetBkColor(), RGB(255, 255, 0));
     EXPECT_EQ(dc.GetTextColor(), RGB(0, 0, 128));
+    // A patterned interior gives its background colour.
+    CGXStyle patterned;
+    patterned.SetInterior(
+        CGXBrushValue().SetStyle(CGXBrushValue::kPattern).SetPattern(1).SetColor(RGB(255, 0, 0)).SetBkColor(RGB(0, 160, 0)));
+    grid.SetStyleRange(CGXRange(3, 2, 3, 2), &patterned);
+    grid.OnGridCtlColor(&dc, &other, CTLCOLOR_EDIT);
+    EXPECT_EQ(dc.GetBkColor(), RGB(0, 160, 0));
+    grid.SetStyleRange(CGXRange(3, 2, 3, 2), &style);
 
     auto* control = new BrushControl(&grid, nullptr);
     control->own = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(0x1234));
