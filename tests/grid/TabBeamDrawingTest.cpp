@@ -161,12 +161,16 @@ TEST_F(TabBeamPaintTest, EachTabIsATrapezoidInItsColoursWithItsNameCentred) {
         EXPECT_EQ(dc.Pixel(a + g + 2, h / 2), c.face);
         EXPECT_EQ(dc.Pixel(a + 1, h - 2), RGB(9, 9, 9)) << "the slant leaves the bottom corner";
         EXPECT_EQ(dc.Pixel(a + g + w / 2, 0) == c.face, c.current) << "open at the top";
-        const std::string shadowLine = "LineTo(" + std::to_string(a + 2 * g + w - 2) + ",0," + std::to_string(shadow);
-        EXPECT_EQ(dc.Log().Where([&](const GdiRecord& r) {
-                      return GdiFormatRecord(r).rfind(shadowLine, 0) == 0;
-                  }).size(),
-                  1u)
-            << dc.Log().Dump();
+        // The shadow along the bottom, then up the right slant.
+        for (const std::string& shadowLine :
+             {"LineTo(" + std::to_string(a + g + w - 1) + "," + std::to_string(h - 1) + "," + std::to_string(shadow),
+              "LineTo(" + std::to_string(a + 2 * g + w - 2) + ",0," + std::to_string(shadow)}) {
+            EXPECT_EQ(dc.Log().Where([&](const GdiRecord& r) {
+                          return GdiFormatRecord(r).rfind(shadowLine, 0) == 0;
+                      }).size(),
+                      1u)
+                << shadowLine << "\n" << dc.Log().Dump();
+        }
         long long textColour = -1;
         long long weight = -1;
         std::string text;
@@ -297,6 +301,19 @@ TEST_F(TabBeamPaintTest, MarkingATabRepaintsTheTabs) {
     ::GetUpdateRgn(m_beam.GetSafeHwnd(), pending, FALSE);
     EXPECT_TRUE(::PtInRegion(pending, x, m_beam.m_nBeamHeight / 2));
     ::DeleteObject(pending);
+}
+
+// A change of the system colours or settings repaints the whole beam.
+TEST_F(TabBeamPaintTest, ColourAndSettingChangesRepaintTheBeam) {
+    for (const UINT message : {WM_SYSCOLORCHANGE, WM_SETTINGCHANGE}) {
+        Paint();
+        m_beam.SendMessage(message);
+        RECT pending{};
+        ::GetUpdateRect(m_beam.GetSafeHwnd(), &pending, FALSE);
+        CRect client;
+        m_beam.GetClientRect(&client);
+        EXPECT_EQ(CRect(pending), client) << message;
+    }
 }
 
 // Scrolling the tabs moves the pixels drawn: left for the next tab; right for the previous one, and the strip
