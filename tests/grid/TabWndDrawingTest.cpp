@@ -125,7 +125,8 @@ TEST_F(TabWndDrawingTest, ChangesRepaintWhatTheyChange) {
     const int index = COLOR_BTNFACE;
     const COLORREF before = ::GetSysColor(index);
     const COLORREF face = RGB(210, 200, 190);
-    ::SetSysColors(1, &index, &face);
+    ::SetSysColors(1, &index, &face); // tells every window and repaints them all
+    RedrawAll();
     m_tabs.SendMessage(WM_SYSCOLORCHANGE);
     CRect client;
     m_tabs.GetClientRect(&client);
@@ -161,6 +162,24 @@ TEST_F(TabWndDrawingTest, ChangesRepaintWhatTheyChange) {
     RedrawAll();
     m_tabs.SendMessage(WM_TAB_SELECTED, 0, 0);
     EXPECT_TRUE(Pending(m_sheets[0], 2, 2)) << "the tab of the sheet shown selected again";
+}
+
+// When a drag of the splitter ends, the beam is painted again at once, whole.
+TEST_F(TabWndDrawingTest, TheBeamIsPaintedAtOnceWhenTheSplitterIsLetGo) {
+    CRect client;
+    m_tabs.GetClientRect(&client);
+    const int x = m_tabs.m_nSplitterX + 2;
+    const int y = client.bottom - 2;
+    m_tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    m_tabs.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 40, y));
+    RedrawAll();
+    CGXTabBeam& beam = *m_tabs.m_pBeam;
+    testsupport::DrawingLog drawing;
+    m_tabs.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x + 40, y));
+    const std::vector<GdiRecord> shown = drawing.Where(
+        [&](const GdiRecord& r) { return r.window == beam.GetSafeHwnd() && r.op == "BitBlt"; });
+    ASSERT_EQ(shown.size(), 1u) << drawing.Dump();
+    EXPECT_EQ(GdiFormatRecord(shown[0]).rfind("BitBlt(0,0,", 0), 0u) << GdiFormatRecord(shown[0]);
 }
 
 } // namespace
