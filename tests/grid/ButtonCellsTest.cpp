@@ -158,7 +158,7 @@ TEST_F(PushbuttonTest, TheFaceAndCaptionTakeTheirColours) {
                                 "SetBkColor(" + std::to_string(::GetSysColor(COLOR_BTNFACE)) + ")");
     ASSERT_NE(face, records.end());
     EXPECT_EQ(*(face + 1), "ExtTextOut(161,40,2,161,40,260,57,0)");
-    EXPECT_EQ(TextColourBeforeText(records), "SetTextColor(" + std::to_string(RGB(0, 0, 160)) + ")");
+    EXPECT_EQ(LastBeforeText(records, "SetTextColor"), "SetTextColor(" + std::to_string(RGB(0, 0, 160)) + ")");
 }
 
 // The button shows each change of its press at once: pressed, released, by the space bar, cancelled. Bound

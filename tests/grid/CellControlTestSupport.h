@@ -37,17 +37,17 @@ struct NotingChild : CGXChild {
     std::vector<BOOL> seen;
 };
 
-// The text colour set last before the first text is written, as its record.
-inline std::string TextColourBeforeText(const std::vector<std::string>& records) {
-    std::string colour;
+// The last record of the operation (a colour, a mode set) before the first text is written.
+inline std::string LastBeforeText(const std::vector<std::string>& records, const std::string& op) {
+    std::string last;
     for (const std::string& r : records) {
-        if (r.rfind("SetTextColor(", 0) == 0) {
-            colour = r;
+        if (r.rfind(op + "(", 0) == 0) {
+            last = r;
         } else if (r.rfind("TextOut(", 0) == 0) {
             break;
         }
     }
-    return colour;
+    return last;
 }
 
 template <class Control, class Grid = CellGrid>

@@ -296,7 +296,10 @@ TEST_F(CheckBoxTest, TheCaptionFollowsTheBoxAndAPressedBoxShowsIt) {
     const auto texts = Only(records, "TextOut");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rfind("TextOut(" + std::to_string(inner.left + 19) + ",", 0), 0u) << texts[0];
-    EXPECT_EQ(TextColourBeforeText(records), "SetTextColor(" + std::to_string(RGB(0, 0, 160)) + ")");
+    EXPECT_EQ(LastBeforeText(records, "SetTextColor"), "SetTextColor(" + std::to_string(RGB(0, 0, 160)) + ")");
+    EXPECT_EQ(LastBeforeText(records, "SetBkMode"), "SetBkMode(" + std::to_string(TRANSPARENT) + ")")
+        << "written over the cell's interior";
+    EXPECT_TRUE(Only(Record(4, 1, CRect(0, 0, 20, 40)), "TextOut").empty()) << "no room right of the box";
     EXPECT_GE(Only(records, "ExtTextOut").size(), 4u) << "the raised frame's edges";
     captioned.SetChoicesList(u"ab cd ef gh ij").SetWrapText(TRUE);
     SetCell(4, 1, captioned);
