@@ -5,9 +5,13 @@
 #include "grid/cells/CGXPushbutton.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/param/CGXProperties.h"
+#include "grid/style/CGXFont.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
+#include "platform/gdi/SystemColors.h"
 #include "tests/grid/CellControlTestSupport.h"
+
+#include <functional>
 
 namespace gridtest {
 namespace {
@@ -144,6 +148,47 @@ TEST_F(PushbuttonTest, APressedButtonSinksAndTheCurrentOneShowsItsFocus) {
     EXPECT_EQ(std::count(other.begin(), other.end(), shadow), 0);
 }
 
+// The button's face is in the button-face colour, its caption in the cell's text colour.
+TEST_F(PushbuttonTest, TheFaceAndCaptionTakeTheirColours) {
+    CGXStyle caption;
+    caption.SetChoicesList(u"Sort").SetTextColor(RGB(0, 0, 160));
+    SetCell(2, 2, caption);
+    const auto records = Record(2, 2, grid.CalcCellRect(2, 2));
+    const auto face = std::find(records.begin(), records.end(),
+                                "SetBkColor(" + std::to_string(::GetSysColor(COLOR_BTNFACE)) + ")");
+    ASSERT_NE(face, records.end());
+    EXPECT_EQ(*(face + 1), "ExtTextOut(161,40,2,161,40,260,57,0)");
+    EXPECT_EQ(LastBeforeText(records, "SetTextColor"), "SetTextColor(" + std::to_string(RGB(0, 0, 160)) + ")");
+}
+
+// The button shows each change of its press at once: pressed, released, by the space bar, cancelled. Bound
+// again to its cell in the middle of a paint, it has its face painted again.
+TEST_F(PushbuttonTest, EachChangeOfThePressRepaintsTheButton) {
+    grid.SetCurrentCell(2, 2);
+    const POINT centre = Centre(2, 2);
+    // Painted again at once, or waiting to be.
+    const auto pending = [&](const std::function<void()>& step) {
+        host.Paint();
+        grid.paintedClips.clear();
+        step();
+        return host.Pending(centre) || std::any_of(grid.paintedClips.begin(), grid.paintedClips.end(),
+                                                   [&](const CRect& clip) { return clip.PtInRect(centre); });
+    };
+    EXPECT_TRUE(pending([&] { Send(WM_LBUTTONDOWN, MK_LBUTTON, centre); })) << "pressed";
+    EXPECT_TRUE(pending([&] { Send(WM_MOUSEMOVE, MK_LBUTTON, Centre(4, 3)); })) << "moved off";
+    EXPECT_TRUE(pending([&] { Send(WM_MOUSEMOVE, MK_LBUTTON, centre); })) << "moved back";
+    EXPECT_TRUE(pending([&] { Send(WM_LBUTTONUP, 0, centre); })) << "released";
+    EXPECT_TRUE(pending([&] { Key(WM_KEYDOWN, VK_SPACE); })) << "space";
+    EXPECT_TRUE(pending([&] { Key(WM_KEYUP, VK_SPACE); })) << "space released";
+    Key(WM_KEYDOWN, VK_SPACE);
+    EXPECT_TRUE(pending([&] { control->CancelMode(); })) << "cancelled";
+    host.Paint();
+    control->InitCell(4, 1);
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    EXPECT_TRUE(host.Pending(centre)) << "bound again while painting";
+}
+
 // The cell asks room for the caption and a margin round it, so the button's edges never touch the text.
 TEST_F(PushbuttonTest, SizeLeavesAMarginRoundTheCaption) {
     CGXStyle caption;
@@ -240,6 +285,31 @@ TEST_F(ProgressTest, CaptionStraddlingTheBarEndIsWrittenTwice) {
     const auto texts = Only(records, "TextOut");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[0].find("\"50%\""), std::string::npos);
+    // Transparent, centred up and down, in the text colour beyond the bar and the interior colour over it.
+    std::vector<std::string> colours;
+    bool transparent = false;
+    for (const std::string& r : records) {
+        if (r.rfind("SetTextColor(", 0) == 0) {
+            colours.push_back(r);
+        } else if (r == "SetBkMode(1)") {
+            transparent = true;
+        } else if (r.rfind("TextOut(", 0) == 0) {
+            colours.push_back(r.substr(0, r.find(',', r.find(',') + 1)));
+        }
+    }
+    const CGXStyle& cellStyle = grid.LookupStyleRowCol(2, 2);
+    const int y = (18 - grid.GetGridDC()->GetTextExtent(CString(u"50%")).cy) / 2; // the standard font
+    grid.ReleaseGridDC();
+    const int x = std::stoi(texts[0].substr(8));
+    const std::string at = "TextOut(" + std::to_string(x) + "," + std::to_string(y);
+    ASSERT_GE(colours.size(), 4u);
+    colours.resize(4);
+    EXPECT_EQ(colours, (std::vector<std::string>{"SetTextColor(" + std::to_string(cellStyle.GetTextColor()) + ")", at,
+                                                 "SetTextColor(" + std::to_string(cellStyle.GetInterior().GetColor()) + ")",
+                                                 at}));
+    EXPECT_TRUE(transparent);
+    // A caption wider than the cell is not written.
+    EXPECT_TRUE(Only(Record(2, 2, CRect(0, 0, 12, 18)), "TextOut").empty());
     // The second writing, over the bar, is clipped to it.
     EXPECT_EQ(Only(records, "IntersectClipRect"),
               (std::vector<std::string>{"IntersectClipRect(0,0,100,18)"}));
@@ -252,6 +322,12 @@ TEST_F(ProgressTest, CaptionStraddlingTheBarEndIsWrittenTwice) {
     look.SetUserAttribute(CGXProgressCtrl::kCaptionAttribute, u"");
     SetCell(2, 2, look);
     EXPECT_TRUE(Only(Record(2, 2, cell), "TextOut").empty());
+    // In the cell's font.
+    look.SetUserAttribute(CGXProgressCtrl::kCaptionAttribute, u"%d").SetFont(CGXFont().SetFaceName(u"Arial"));
+    SetCell(2, 2, look);
+    const auto fonts = Only(Record(2, 2, cell), "SelectFont");
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_NE(fonts[0].find("\"Arial\""), std::string::npos) << fonts[0];
 }
 
 // A raised or sunken frame style gives the bar that edge; a bar of one pixel or a plain style gets none.

@@ -3,6 +3,7 @@
 // printing, storing typed text, and routing the mouse and keys to child objects.
 #include "grid/base/GridResourceIds.h"
 #include "grid/cells/CGXButton.h"
+#include "grid/cells/CGXEditControl.h"
 #include "grid/cells/CGXHeader.h"
 #include "grid/cells/CGXStatic.h"
 #include "grid/param/CGXProperties.h"
@@ -13,10 +14,12 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/display/InputApi.h"
+#include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid/GridEngineTestSupport.h"
-#include "tests/grid/RecordingDC.h"
+#include "tests/grid/LoggedDC.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -89,7 +92,9 @@ public:
     void PlaceChildren(ROWCOL, ROWCOL, const RECT& inner) override {
         button->SetRect(CRect(inner.left, inner.top, inner.left + 30, inner.bottom));
     }
+    BOOL IsActive() override { return active; }
     CGXButton* button;
+    BOOL active = FALSE;
 };
 
 constexpr WORD kProbeId = 0x7101;
@@ -391,7 +396,7 @@ TEST_F(CellControlTest, ScrollingEndsAnEditInABlockAcrossTheFrozenColumns) {
 }
 
 TEST_F(CellControlTest, TheCurrentCellFrameKinds) {
-    RecordingDC dc;
+    LoggedDC dc;
     const CRect cell(10, 10, 60, 40);
     CGXProperties* properties = grid.GetParam()->GetProperties();
     grid.GetParam()->m_wCurrentCellDisplay = 0; // always drawn
@@ -400,17 +405,33 @@ TEST_F(CellControlTest, TheCurrentCellFrameKinds) {
     struct Case {
         CString kind;
         int blackWidth; // of the left edge; 0 for none
+        bool inverted;  // else drawn as border lines, top, bottom, left, right
     };
-    const Case cases[] = {{properties->frameNames[0], 1}, {properties->frameNames[1], 2},
-                          {properties->frameNames[2], 1}, {properties->frameNames[3], 2},
-                          {properties->frameNames[4], 0}, {u"Unknown.", 1}};
+    const Case cases[] = {{properties->frameNames[0], 1, true},  {properties->frameNames[1], 2, true},
+                          {properties->frameNames[2], 1, false}, {properties->frameNames[3], 2, false},
+                          {properties->frameNames[4], 0, false}, {u"Unknown.", 1, true}};
     for (const Case& c : cases) {
         CGXStyle kind;
         kind.SetValue(c.kind);
         properties->SetUserProperty(IDS_GRID_PROP_CURRENT_CELL, kind);
         FillRectColor(&dc, CRect(0, 0, 100, 60), white);
+        dc.Clear();
         probe->DrawCurrentCellFrame(&dc, cell);
         const size_t name = static_cast<size_t>(&c - cases);
+        const int w = c.blackWidth;
+        if (c.inverted) {
+            EXPECT_EQ(dc.Log().Count("InvertRect"), 4) << name;
+            EXPECT_EQ(dc.Pixel(cell.left, cell.top), black) << name << ": a corner inverted once";
+        } else if (w > 0) {
+            std::vector<CRect> sides;
+            for (const FillCall& fill : dc.Fills()) {
+                sides.emplace_back(fill.rect);
+            }
+            EXPECT_EQ(sides, (std::vector<CRect>{CRect(10, 10, 60, 10 + w), CRect(10, 40 - w, 60, 40),
+                                                 CRect(10, 10, 10 + w, 40), CRect(60 - w, 10, 60, 40)}))
+                << name;
+            EXPECT_EQ(dc.Log().Count("InvertRect"), 0) << name;
+        }
         for (int x = 0; x < 3; ++x) {
             EXPECT_EQ(dc.Pixel(cell.left + x, 25), x < c.blackWidth ? black : white) << name << " x+" << x;
             EXPECT_EQ(dc.Pixel(cell.right - 1 - x, 25), x < c.blackWidth ? black : white) << name;
@@ -418,11 +439,145 @@ TEST_F(CellControlTest, TheCurrentCellFrameKinds) {
             EXPECT_EQ(dc.Pixel(30, cell.bottom - 1 - x), x < c.blackWidth ? black : white) << name;
         }
     }
-    // Mode 2 draws only while the grid has the focus; other modes never.
-    grid.GetParam()->m_wCurrentCellDisplay = 3;
-    FillRectColor(&dc, CRect(0, 0, 100, 60), white);
-    probe->DrawCurrentCellFrame(&dc, cell);
-    EXPECT_EQ(dc.Pixel(cell.left, 25), white);
+    // Mode 2 draws only while the grid has the focus; other modes never. No frame either where the row shows
+    // selected, nor for a control with a window of its own in a grid that activates every current cell.
+    CGXStyle thin;
+    thin.SetValue(properties->frameNames[0]);
+    properties->SetUserProperty(IDS_GRID_PROP_CURRENT_CELL, thin);
+    CGXEditControl edit(&grid, 1);
+    struct Off {
+        const char* what;
+        std::function<void(bool)> set;
+        CGXControl* control;
+    };
+    const Off offs[] = {
+        {"mode 3", [&](bool on) { grid.GetParam()->m_wCurrentCellDisplay = on ? 3 : 0; }, probe},
+        {"mode 2 without the focus",
+         [&](bool on) {
+             grid.GetParam()->m_wCurrentCellDisplay = on ? 2 : 0;
+             grid.SetGridActive(!on);
+         },
+         probe},
+        {"row selection", [&](bool on) { grid.GetParam()->m_bRowSelection = on; }, probe},
+        {"an always active window", [&](bool on) { grid.GetParam()->m_wActivateCell = on ? 4 : 1; }, &edit},
+    };
+    for (const Off& o : offs) {
+        for (const bool on : {false, true}) {
+            o.set(on);
+            FillRectColor(&dc, CRect(0, 0, 100, 60), white);
+            o.control->DrawCurrentCellFrame(&dc, cell);
+            EXPECT_EQ(dc.Pixel(cell.left, 25), on ? white : black) << o.what << (on ? "" : " off");
+            o.set(false);
+        }
+    }
+}
+
+// Backgrounds: filled when asked to erase, or when the grid has the cell paint its own background and is not
+// transparent; a black-and-white page has solid backgrounds white and no 3-D frames.
+TEST_F(CellControlTest, BackgroundsFollowTheGridsAskAndTheBlackAndWhitePage) {
+    LoggedDC dc;
+    CGXStyle red;
+    red.SetInteriorColor(RGB(200, 0, 0)).SetDraw3dFrame(1);
+    const CRect rect(0, 0, 20, 20);
+    struct Case {
+        const char* what;
+        BOOL erase, cellBackground, transparent, blackAndWhite;
+        COLORREF fill; // CLR_INVALID: none
+        bool frame;
+    };
+    const Case cases[] = {
+        {"not asked", FALSE, FALSE, FALSE, FALSE, CLR_INVALID, true},
+        {"erasing", TRUE, FALSE, TRUE, FALSE, RGB(200, 0, 0), true},
+        {"its own background", FALSE, TRUE, FALSE, FALSE, RGB(200, 0, 0), true},
+        {"its own background, transparent grid", FALSE, TRUE, TRUE, FALSE, CLR_INVALID, true},
+        {"black and white", TRUE, FALSE, FALSE, TRUE, RGB(255, 255, 255), false},
+    };
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    for (const Case& c : cases) {
+        dc.FillSolidRect(&rect, RGB(1, 2, 3));
+        dc.Clear();
+        grid.SetDrawCellBackground(c.cellBackground);
+        grid.GetParam()->m_bTransparentBackground = c.transparent;
+        properties->printing = c.blackAndWhite;
+        properties->printBlackAndWhite = TRUE;
+        probe->DrawBackground(&dc, rect, red, c.erase);
+        properties->printing = FALSE;
+        grid.GetParam()->m_bTransparentBackground = FALSE;
+        grid.SetDrawCellBackground(FALSE);
+        EXPECT_EQ(dc.Pixel(10, 10), c.fill == CLR_INVALID ? RGB(1, 2, 3) : c.fill) << c.what;
+        EXPECT_EQ(dc.Fills().size() == 4, c.frame) << c.what << ": the raised frame's four edges";
+    }
+}
+
+// Cells 10,3 to 11,4 merged, as the merge feature would report them; notes the floated cells delayed.
+struct MergedAndFloated : CGXAbstractGridMergeCellsImp {
+    BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL row, ROWCOL col, CGXRange& range, ROWCOL) override {
+        range = CGXRange(10, 3, 11, 4);
+        return range.ContainsCell(row, col);
+    }
+    void ExpandRangeToMergedCells(CGXGridCore*, CGXRange& range) override {
+        CGXRange both;
+        if (both.IntersectRanges(range, CGXRange(10, 3, 11, 4))) {
+            range.UnionRanges(CGXRange(range), CGXRange(10, 3, 11, 4));
+        }
+    }
+};
+struct DelayedFloats : CGXAbstractGridFloatCellsImp {
+    static inline std::vector<std::string>* delayed = nullptr;
+    void DelayFloatCells(CGXGridCore*, const CGXRange& range, ROWCOL) override {
+        delayed->push_back(SpyControl::Cell(range.top, range.left));
+    }
+};
+
+// A cell drawn again is drawn whole: an edited one with its covered block (its floated neighbours looked at
+// again), one not edited with the merged block it is part of.
+TEST_F(CellControlTest, ACellDrawnAgainIsDrawnWithItsBlock) {
+    std::vector<std::string> delayed;
+    DelayedFloats::delayed = &delayed;
+    grid.InstallFeature<MergedAndFloated>(kFeatureMergeCells);
+    grid.InstallFeature<DelayedFloats>(kFeatureFloatCells);
+    grid.GetParam()->m_wMergeCellsMode = 1;
+    grid.InstallCoveredCells();
+    grid.SetCoveredCellsRowCol(5, 2, 7, 2);
+    grid.SetCurrentCell(5, 2);
+    probe->SetActive(TRUE);
+    host.Paint();
+    delayed.clear();
+    probe->RedrawCell();
+    EXPECT_TRUE(host.Pending(CellCentre(7, 2)));
+    EXPECT_EQ(delayed, std::vector<std::string>{"5,2"});
+    probe->SetActive(FALSE);
+
+    grid.SetCurrentCell(10, 3);
+    host.Paint();
+    delayed.clear();
+    probe->RedrawCell();
+    EXPECT_TRUE(host.Pending(CellCentre(11, 3)));
+    EXPECT_TRUE(delayed.empty()) << "nothing edited";
+}
+
+// Children are drawn active only in the current cell of an active grid, and not on paper.
+TEST_F(CellControlTest, ChildrenAreDrawnActiveOnlyInTheCurrentCellOfTheActiveGrid) {
+    auto* child = new NotingChild(probe);
+    probe->AddChild(child);
+    LoggedDC dc;
+    grid.SetCurrentCell(3, 2);
+    const CGXStyle style;
+    const auto drawnActive = [&](ROWCOL row) {
+        child->seen.clear();
+        probe->Draw(&dc, CRect(0, 0, 50, 20), row, 2, style, nullptr);
+        return child->seen.size() == 1 && child->seen[0];
+    };
+    grid.SetGridActive(TRUE);
+    EXPECT_TRUE(drawnActive(3));
+    EXPECT_FALSE(drawnActive(4)) << "not the current cell";
+    grid.SetGridActive(FALSE);
+    EXPECT_FALSE(drawnActive(3)) << "the grid not active";
+    grid.SetGridActive(TRUE);
+    grid.PrintRect() = CRect(0, 0, 400, 300);
+    grid.SetPrintingMode(TRUE);
+    EXPECT_FALSE(drawnActive(3)) << "printed";
+    grid.SetPrintingMode(FALSE);
 }
 
 // With the grid lines at the top and left, the line of the frozen panes' edge lies inside the last frozen row
@@ -464,7 +619,7 @@ TEST_F(CellControlTest, TheLastFrozenRowAndColumnKeepOffTheFrozenEdgesLine) {
 }
 
 TEST_F(CellControlTest, AHollowInteriorFillsWithItsBackgroundAndWhiteInBlackAndWhitePrinting) {
-    RecordingDC dc;
+    LoggedDC dc;
     CGXStyle hollow;
     hollow.SetInterior(CGXBrushValue().SetStyle(BS_HOLLOW).SetBkColor(RGB(200, 0, 0)));
     probe->DrawBackground(&dc, CRect(0, 0, 20, 20), hollow, TRUE);
@@ -473,9 +628,43 @@ TEST_F(CellControlTest, AHollowInteriorFillsWithItsBackgroundAndWhiteInBlackAndW
     properties->printBlackAndWhite = TRUE;
     probe->DrawBackground(&dc, CRect(0, 0, 20, 20), hollow, TRUE);
     properties->printing = FALSE;
-    ASSERT_EQ(dc.fills.size(), 2u);
-    EXPECT_EQ(dc.fills[0].color, RGB(200, 0, 0));
-    EXPECT_EQ(dc.fills[1].color, RGB(255, 255, 255));
+    ASSERT_EQ(dc.Fills().size(), 2u);
+    EXPECT_EQ(dc.Fills()[0].color, RGB(200, 0, 0));
+    EXPECT_EQ(dc.Fills()[1].color, RGB(255, 255, 255));
+}
+
+// A button frames its caption only when drawn active as its control's active child.
+TEST_F(CellControlTest, AButtonShowsItsFocusOnlyActiveAsTheActiveChild) {
+    CGXButton* button = buttons->button;
+    button->SetRect(CRect(0, 0, 60, 20));
+    button->SetText(u"ab");
+    const auto focusLines = [&](BOOL active, CGXChild* activeChild) {
+        buttons->SetActiveChild(activeChild);
+        LoggedDC dc;
+        button->Draw(&dc, active);
+        buttons->SetActiveChild(nullptr);
+        const std::vector<FillCall> fills = dc.Fills();
+        return std::count_if(fills.begin(), fills.end(),
+                             [](const FillCall& f) { return f.color == RGB(128, 128, 128); });
+    };
+    EXPECT_EQ(focusLines(TRUE, button), 4);
+    EXPECT_EQ(focusLines(TRUE, nullptr), 0) << "not the active child";
+    EXPECT_EQ(focusLines(FALSE, button), 0) << "drawn inactive";
+}
+
+// Pressed in an active control, the button is painted pressed at once, before the press goes further.
+TEST_F(CellControlTest, AButtonPressedInAnActiveControlIsPaintedAtOnce) {
+    CGXButton* button = buttons->button;
+    const CRect rect(160, 57, 190, 75);
+    button->SetRect(rect);
+    for (const BOOL active : {FALSE, TRUE}) {
+        buttons->active = active;
+        host.Paint();
+        button->LButtonDown(MK_LBUTTON, rect.left + 5, rect.top + 5);
+        EXPECT_EQ(host.Pending(rect.CenterPoint()), !active) << active;
+        button->CancelMode();
+    }
+    buttons->active = FALSE;
 }
 
 TEST_F(CellControlTest, ACellButtonClicksWhenReleasedOverItOnly) {

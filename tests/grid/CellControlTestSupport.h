@@ -4,10 +4,13 @@
 #pragma once
 
 #include "grid/base/CGXRange.h"
+#include "grid/engine/CGXChild.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace gridtest {
 
@@ -25,6 +28,27 @@ public:
     std::vector<std::string> buttonClicks;
     std::vector<std::string> textDrags;
 };
+
+// A child that notes each drawing, and whether it was drawn active.
+struct NotingChild : CGXChild {
+    using CGXChild::CGXChild;
+    void Draw(CDC*, BOOL active) override { seen.push_back(active); }
+    int Draws() const { return static_cast<int>(seen.size()); }
+    std::vector<BOOL> seen;
+};
+
+// The last record of the operation (a colour, a mode set) before the first text is written.
+inline std::string LastBeforeText(const std::vector<std::string>& records, const std::string& op) {
+    std::string last;
+    for (const std::string& r : records) {
+        if (r.rfind(op + "(", 0) == 0) {
+            last = r;
+        } else if (r.rfind("TextOut(", 0) == 0) {
+            break;
+        }
+    }
+    return last;
+}
 
 template <class Control, class Grid = CellGrid>
 struct CellControlFixture : ::testing::Test {

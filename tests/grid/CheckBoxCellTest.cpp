@@ -3,10 +3,14 @@
 #include "grid/base/GridResourceIds.h"
 #include "grid/cells/CGXCheckBox.h"
 #include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "platform/display/SystemColors.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "platform/gdi/SystemColors.h"
 #include "tests/grid/CellControlTestSupport.h"
+#include "tests/grid/LoggedDC.h"
+
+#include <functional>
 
 namespace gridtest {
 namespace {
@@ -175,9 +179,7 @@ TEST_F(CheckBoxTest, TypedTextOfTriStateBoxKeepsOnlyKnownValues) {
 }
 
 TEST_F(CheckBoxTest, BoxPlacementByAlignment) {
-    HDC hdc = GdiCreateRecordingDC(200, 100);
-    CDC dc;
-    dc.Attach(hdc);
+    LoggedDC dc;
     const RECT cell{0, 0, 100, 20};
     struct Case {
         UINT alignment;
@@ -204,9 +206,10 @@ TEST_F(CheckBoxTest, BoxPlacementByAlignment) {
     const int boxHeight = static_cast<int>(tm.tmHeight + tm.tmInternalLeading);
     ASSERT_LT(boxHeight, 13);
     EXPECT_EQ(control->CalcBoxRect(&dc, cell, CString(u"ab"), kTextBottom).top, 20 - boxHeight);
+    // Centred with its caption: the box and the caption after it, half again the box's width on, are centred.
+    const int captionWidth = dc.GetTextExtent(CString(u"ab")).cx;
+    EXPECT_EQ(control->CalcBoxRect(&dc, cell, CString(u"ab"), kTextCenter).left, (100 - (19 + captionWidth)) / 2);
     dc.SelectObject(old);
-    dc.Detach();
-    ::DeleteDC(hdc);
 }
 
 TEST_F(CheckBoxTest, DrawsTheBoxOfItsStateFromTheStrip) {
@@ -252,19 +255,102 @@ TEST_F(CheckBoxTest, StripColoursFollowTheSystemAndPrintWhite) {
     EXPECT_EQ(control->MapBitmapColor(RGB(128, 128, 128), FALSE), RGB(128, 128, 128));
 
     // The drawn unchecked box: its inside in the window colour, its frame in the window text colour.
-    HDC hdc = GdiCreateRecordingDC(100, 40);
-    CDC dc;
-    dc.Attach(hdc);
+    LoggedDC dc;
     control->DrawBox(&dc, CRect(0, 0, 20, 20), CGXCheckBox::kStateUnchecked, 0, CString());
     EXPECT_EQ(dc.GetPixel(3 + 6, 3 + 3), ::GetSysColor(COLOR_WINDOW));
-    dc.Detach();
-    ::DeleteDC(hdc);
+
+    // System colours of their own: the strips take them, the printed strip keeps white and black.
+    const int indexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE};
+    COLORREF before[3];
+    const COLORREF own[3] = {RGB(250, 250, 200), RGB(20, 0, 60), RGB(200, 210, 220)};
+    for (int i = 0; i < 3; ++i) {
+        before[i] = ::GetSysColor(indexes[i]);
+    }
+    ::SetSysColors(3, indexes, own);
+    control->SysColorChanged();
+    EXPECT_EQ(control->MapBitmapColor(RGB(255, 0, 0), FALSE), own[0]);
+    EXPECT_EQ(control->MapBitmapColor(RGB(0, 0, 0), FALSE), own[1]);
+    EXPECT_EQ(control->MapBitmapColor(RGB(192, 192, 192), FALSE), own[2]);
+    control->DrawBox(&dc, CRect(0, 0, 20, 20), CGXCheckBox::kStateUnchecked, 0, CString());
+    const COLORREF screenInside = dc.GetPixel(3 + 6, 3 + 3);
+    grid.PrintRect() = CRect(0, 0, 400, 300);
+    grid.SetPrintingMode(TRUE);
+    control->DrawBox(&dc, CRect(0, 0, 20, 20), CGXCheckBox::kStateUnchecked, 0, CString());
+    grid.SetPrintingMode(FALSE);
+    const COLORREF printedInside = dc.GetPixel(3 + 6, 3 + 3);
+    ::SetSysColors(3, indexes, before);
+    control->SysColorChanged();
+    EXPECT_EQ(screenInside, own[0]);
+    EXPECT_EQ(printedInside, RGB(255, 255, 255));
+}
+
+// The caption: after the box, half again its width on, in the cell's text colour, on a line or wrapped, clipped
+// to the cell; with the cell's 3-D frame and the control's children. Pressed, the box shows its pressed look.
+TEST_F(CheckBoxTest, TheCaptionFollowsTheBoxAndAPressedBoxShowsIt) {
+    CGXStyle captioned;
+    captioned.SetChoicesList(u"ab cd").SetTextColor(RGB(0, 0, 160)).SetDraw3dFrame(1);
+    SetCell(4, 1, captioned);
+    const CRect cell(0, 0, 100, 40);
+    const CRect inner = control->GetInnerRect(4, 1, &cell);
+    std::vector<std::string> records = Record(4, 1, cell);
+    const auto texts = Only(records, "TextOut");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("TextOut(" + std::to_string(inner.left + 19) + ",", 0), 0u) << texts[0];
+    EXPECT_EQ(LastBeforeText(records, "SetTextColor"), "SetTextColor(" + std::to_string(RGB(0, 0, 160)) + ")");
+    EXPECT_EQ(LastBeforeText(records, "SetBkMode"), "SetBkMode(" + std::to_string(TRANSPARENT) + ")")
+        << "written over the cell's interior";
+    EXPECT_TRUE(Only(Record(4, 1, CRect(0, 0, 20, 40)), "TextOut").empty()) << "no room right of the box";
+    EXPECT_GE(Only(records, "ExtTextOut").size(), 4u) << "the raised frame's edges";
+    captioned.SetChoicesList(u"ab cd ef gh ij").SetWrapText(TRUE);
+    SetCell(4, 1, captioned);
+    EXPECT_GE(Only(Record(4, 1, CRect(0, 0, 19 + 40, 60)), "TextOut").size(), 2u) << "wrapped";
+    captioned.SetWrapText(FALSE);
+    SetCell(4, 1, captioned);
+    EXPECT_EQ(Only(Record(4, 1, CRect(0, 0, 19 + 40, 60)), "TextOut").size(), 1u) << "on a line";
+    // A character wider than the room left of the cell's edge is moved left to end there.
+    CGXStyle wide;
+    wide.SetChoicesList(u"W");
+    SetCell(4, 1, wide);
+    const CRect narrow(0, 0, 26, 40);
+    const CRect narrowInner = control->GetInnerRect(4, 1, &narrow);
+    const auto w = Only(Record(4, 1, narrow), "TextOut");
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_LT(std::stoi(w[0].substr(8)), narrowInner.left + 19) << w[0];
+
+    auto* child = new NotingChild(control);
+    control->AddChild(child);
+    Record(4, 1, cell);
+    EXPECT_GE(child->Draws(), 1);
+
+    grid.SetCurrentCell(2, 2);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, InBox(2, 2));
+    const auto pressed = Only(Record(2, 2, grid.CalcCellRect(2, 2)), "StretchDIBits");
+    Send(WM_LBUTTONUP, 0, InBox(2, 2));
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_NE(pressed[0].find(",13,13,39,0,"), std::string::npos) << "checked and pressed: " << pressed[0];
+}
+
+// The box shows each change at once: when it becomes current, pressed, left and entered again by the pointer,
+// and when a cancel lets it go.
+TEST_F(CheckBoxTest, EachChangeOfTheBoxRepaintsIt) {
+    const POINT box = InBox(2, 2);
+    const POINT centre = CellCentre(2, 2);
+    host.Paint();
+    grid.SetCurrentCell(2, 2, 0);
+    EXPECT_TRUE(host.Pending(centre)) << "current";
+    const auto pending = [&](const std::function<void()>& step) {
+        host.Paint();
+        step();
+        return host.Pending(centre);
+    };
+    EXPECT_TRUE(pending([&] { Send(WM_LBUTTONDOWN, MK_LBUTTON, box); })) << "pressed";
+    EXPECT_TRUE(pending([&] { Send(WM_MOUSEMOVE, MK_LBUTTON, CellCentre(4, 3)); })) << "left";
+    EXPECT_TRUE(pending([&] { Send(WM_MOUSEMOVE, MK_LBUTTON, box); })) << "entered again";
+    EXPECT_TRUE(pending([&] { grid.SendMessage(WM_CANCELMODE); })) << "cancelled";
 }
 
 TEST_F(CheckBoxTest, SizeMadeOfBoxAndCaptionLines) {
-    HDC hdc = GdiCreateRecordingDC(200, 100);
-    CDC dc;
-    dc.Attach(hdc);
+    LoggedDC dc;
     const auto size = [&](LPCTSTR caption, BOOL wrap, BOOL heightForWidth) {
         CGXStyle style = grid.LookupStyleRowCol(4, 1);
         style.SetWrapText(wrap);
@@ -287,8 +373,6 @@ TEST_F(CheckBoxTest, SizeMadeOfBoxAndCaptionLines) {
     const CSize single = size(u"one", TRUE, TRUE);
     EXPECT_EQ(fitted.cx, single.cx);
     EXPECT_GT(fitted.cy, single.cy);
-    dc.Detach();
-    ::DeleteDC(hdc);
 }
 
 // Counts the reloads that map the strips' colours again.

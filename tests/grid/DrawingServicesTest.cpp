@@ -8,8 +8,9 @@
 #include "platform/framework/CDC.h"
 #include "platform/framework/CGdiObject.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/RecordingDC.h"
 #include "tests/grid/GridTestSupport.h"
-#include "tests/grid/RecordingDC.h"
+#include "tests/grid/LoggedDC.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@
 
 namespace {
 
-using gridtest::RecordingDC;
+using gridtest::LoggedDC;
 
 class DrawingServicesTest : public ::testing::Test {
 protected:
@@ -35,7 +36,7 @@ protected:
         return out;
     }
 
-    RecordingDC dc;
+    LoggedDC dc;
     CGXDrawingAndFormatting* services = GetDrawingAndFormatting();
 };
 
@@ -59,6 +60,7 @@ TEST_F(DrawingServicesTest, LineBreakingTable) {
         {u"ab cd ef gh", 2, 2, kTextWordBreak, L{u"ab ", u"cd "}}, // as many lines as the height holds
         {u"  ab", 9, 3, kTextWordBreak, L{u"  ab"}},        // leading blanks belong to the line
         {u"", 9, 3, kTextWordBreak, L{u""}},
+        {u"ab cde", 4, 3, kTextWordBreak, L{u"ab ", u"cde"}}, // a line breaks before a word that does not fit
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lines(c.text, c.widthChars, c.heightLines, c.format), c.lines)
@@ -75,46 +77,101 @@ TEST_F(DrawingServicesTest, AlignmentPlacesLinesAndMovesTheBlock) {
     const int height = 3 * dc.lineHeight;
     services->DrawText(&dc, u"ab", -1, 5, 7, 5 + width, 7 + height, kTextRight | kTextVCenter | kTextSingleLine,
                        nullptr);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].x, 5 + width - 2 * dc.charWidth);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].x, 5 + width - 2 * dc.charWidth);
     const int blockBottom = 7 + dc.metrics.tmHeight + 1;
-    EXPECT_EQ(dc.texts[0].y, 7 + (7 + height + dc.metrics.tmExternalLeading - blockBottom) / 2);
+    EXPECT_EQ(dc.Texts()[0].y, 7 + (7 + height + dc.metrics.tmExternalLeading - blockBottom) / 2);
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawText(&dc, u"ab", -1, 5, 7, 5 + width, 7 + height, kTextCenter | kTextBottom | kTextSingleLine,
                        nullptr);
-    EXPECT_EQ(dc.texts[0].x, 5 + (width - 2 * dc.charWidth) / 2);
-    EXPECT_EQ(dc.texts[0].y, 7 + height - (dc.metrics.tmHeight + 1));
+    EXPECT_EQ(dc.Texts()[0].x, 5 + (width - 2 * dc.charWidth) / 2);
+    EXPECT_EQ(dc.Texts()[0].y, 7 + height - (dc.metrics.tmHeight + 1));
 }
 
 TEST_F(DrawingServicesTest, EllipsisKinds) {
     const int width = 6 * dc.charWidth;
     services->DrawTextEllipsis(&dc, u"abcdefghijkl", -1, 0, 0, width, dc.lineHeight, kTextSingleLine, nullptr,
                                kEllipsisDots);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].text, u"abc...");
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, u"abc...");
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawTextEllipsis(&dc, u"abc", -1, 0, 0, width, dc.lineHeight, kTextSingleLine, nullptr,
                                kEllipsisDots);
-    EXPECT_EQ(dc.texts[0].text, u"abc") << "a text that fits is written as it is";
+    EXPECT_EQ(dc.Texts()[0].text, u"abc") << "a text that fits is written as it is";
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawTextEllipsis(&dc, u"abcdefghijkl", -1, 0, 0, 2 * dc.charWidth, dc.lineHeight, kTextSingleLine,
                                nullptr, kEllipsisDots);
-    EXPECT_EQ(dc.texts[0].text, u"a.") << "down to one character, then the dots shrink";
+    EXPECT_EQ(dc.Texts()[0].text, u"a.") << "down to one character, then the dots shrink";
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawTextEllipsis(&dc, u"ab cd ef gh ij", -1, 0, 0, 5 * dc.charWidth, 2 * dc.lineHeight,
                                kTextWordBreak, nullptr, kEllipsisDots);
-    ASSERT_EQ(dc.texts.size(), 2u);
-    EXPECT_EQ(dc.texts[0].text, u"ab cd ") << "lines with room below stay";
-    EXPECT_EQ(dc.texts[1].text, u"ef...") << "the last visible line ends in dots";
+    ASSERT_EQ(dc.Texts().size(), 2u);
+    EXPECT_EQ(dc.Texts()[0].text, u"ab cd ") << "lines with room below stay";
+    EXPECT_EQ(dc.Texts()[1].text, u"ef...") << "the last visible line ends in dots";
 
-    dc.texts.clear();
+    dc.Clear();
     services->DrawTextEllipsis(&dc, u"12345678", -1, 0, 0, width, dc.lineHeight, kTextSingleLine, nullptr,
                                kEllipsisPound);
-    EXPECT_EQ(dc.texts[0].text, u"######");
+    EXPECT_EQ(dc.Texts()[0].text, u"######");
+}
+
+// A line is laid out in the rectangle's width and one pixel more; a line that then reaches past the left edge
+// (right-aligned) starts at the left edge.
+TEST_F(DrawingServicesTest, ALineMayTakeOnePixelMoreThanTheWidthButStartsAtTheLeft) {
+    const int left = 10;
+    services->DrawText(&dc, u"abc", -1, left, 0, left + 3 * dc.charWidth - 1, dc.lineHeight,
+                       kTextRight | kTextSingleLine, nullptr);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, u"abc");
+    EXPECT_EQ(dc.Texts()[0].x, left);
+}
+
+// A character wider than its rectangle: written at the left edge, moved left to end at the clip rectangle's
+// right edge, or, wider than the clip rectangle too, written clipped to it. A value too wide for a cell whose
+// "#" does not fit either is one "#" clipped to the cell.
+TEST_F(DrawingServicesTest, ACharacterWiderThanItsRectangleKeepsWithinTheClip) {
+    const int c = dc.charWidth;
+    struct Case {
+        const char* what;
+        const char16_t* text;
+        int ellipsis;
+        CRect rect, clip;
+        std::vector<std::string> calls;
+    };
+    const auto textOut = [](int x, const char* text) {
+        return "TextOut(" + std::to_string(x) + ",0,0,\"" + text + "\")";
+    };
+    const auto clipped = [&](const CRect& clip, int x, const char* text) {
+        return std::vector<std::string>{"SaveDC(1)",
+                                        "IntersectClipRect(" + std::to_string(clip.left) + "," +
+                                            std::to_string(clip.top) + "," + std::to_string(clip.right) + "," +
+                                            std::to_string(clip.bottom) + ")",
+                                        textOut(x, text), "RestoreDC(1)"};
+    };
+    const CRect narrow(10, 0, 10 + c / 2, dc.lineHeight);
+    const Case cases[] = {
+        {"room in the clip right of it", u"W", kEllipsisNone, narrow, CRect(0, 0, 100, 40), {textOut(10, "W")}},
+        {"the clip ends soon after it", u"W", kEllipsisNone, narrow, CRect(0, 0, 10 + c - 2, 40),
+         {textOut(10 - 2, "W")}},
+        {"wider than the clip", u"W", kEllipsisNone, narrow, CRect(10, 0, 10 + c / 2, 40),
+         clipped(CRect(10, 0, 10 + c / 2, 40), 10, "W")},
+        {"no # fits", u"123", kEllipsisPound, narrow, CRect(10, 0, 10 + c / 2, 40),
+         clipped(CRect(10, 0, 10 + c / 2, 40), 10, "#")},
+    };
+    for (const Case& k : cases) {
+        dc.Clear();
+        services->DrawTextEllipsis(&dc, k.text, -1, k.rect.left, k.rect.top, k.rect.right, k.rect.bottom,
+                                   kTextSingleLine, &k.clip, k.ellipsis);
+        std::vector<std::string> calls;
+        for (const GdiRecord& r : dc.Log().Records()) {
+            calls.push_back(GdiFormatRecord(r));
+        }
+        EXPECT_EQ(calls, k.calls) << k.what;
+    }
 }
 
 TEST_F(DrawingServicesTest, HitTesting) {
@@ -132,18 +189,53 @@ TEST_F(DrawingServicesTest, HitTesting) {
 
 TEST_F(DrawingServicesTest, FillsAndFrames) {
     FillRectColor(&dc, RECT{1, 2, 3, 4}, 0xF0000000u);
-    ASSERT_EQ(dc.fills.size(), 1u);
-    EXPECT_EQ(dc.fills[0].color, GridSysColorCache::GetColor(14)) << "0xFE - 0xF0";
+    ASSERT_EQ(dc.Fills().size(), 1u);
+    EXPECT_EQ(dc.Fills()[0].color, GridSysColorCache::GetColor(14)) << "0xFE - 0xF0";
 
-    dc.fills.clear();
+    dc.Clear();
     const COLORREF before = dc.GetBkColor();
     services->Draw3dFrame(&dc, 0, 0, 10, 8, 2, RGB(255, 255, 255), RGB(0, 0, 0));
-    ASSERT_EQ(dc.fills.size(), 8u);
-    EXPECT_EQ(dc.fills[0].color, RGB(255, 255, 255));
-    EXPECT_EQ(dc.fills[3].color, RGB(0, 0, 0));
-    EXPECT_EQ(dc.fills[4].rect.left, 1) << "the second ring lies inside the first";
-    EXPECT_EQ(dc.fills[6].rect.right, 10) << "the bottom edge reaches one past the right";
+    ASSERT_EQ(dc.Fills().size(), 8u);
+    EXPECT_EQ(dc.Fills()[0].color, RGB(255, 255, 255));
+    EXPECT_EQ(dc.Fills()[3].color, RGB(0, 0, 0));
+    EXPECT_EQ(dc.Fills()[4].rect.left, 1) << "the second ring lies inside the first";
+    EXPECT_EQ(dc.Fills()[6].rect.right, 10) << "the bottom edge reaches one past the right";
     EXPECT_EQ(dc.GetBkColor(), before);
+}
+
+// Button frames: an outer edge (a mono one raised, a flat one pressed) and the sunken edge of a pressed
+// button; an edge rectangle drawn all round, or only taken off the rectangle.
+TEST_F(DrawingServicesTest, ButtonFramesAndEdgeRectangles) {
+    struct Case {
+        BOOL outer, pressed;
+        std::vector<std::string> calls;
+    };
+    const std::string outerRaised = "DrawEdge(0,0,40,20," + std::to_string(BDR_RAISEDOUTER | BDR_SUNKENOUTER) + "," +
+                                    std::to_string(BF_RECT | BF_ADJUST | BF_MONO) + ")";
+    const std::string outerPressed = "DrawEdge(0,0,40,20," + std::to_string(BDR_RAISEDINNER | BDR_SUNKENINNER) +
+                                     "," + std::to_string(BF_RECT | BF_ADJUST | BF_FLAT) + ")";
+    const std::string sunken = "DrawEdge(1,1,39,19," + std::to_string(EDGE_SUNKEN) + "," +
+                               std::to_string(BF_RECT | BF_ADJUST) + ")";
+    const std::string sunkenAlone = "DrawEdge(0,0,40,20," + std::to_string(EDGE_SUNKEN) + "," +
+                                    std::to_string(BF_RECT | BF_ADJUST) + ")";
+    for (const Case& c : {Case{TRUE, FALSE, {outerRaised}}, Case{TRUE, TRUE, {outerPressed, sunken}},
+                          Case{FALSE, TRUE, {sunkenAlone}}, Case{FALSE, FALSE, {}}}) {
+        dc.Clear();
+        RECT rect{0, 0, 40, 20};
+        services->DrawButtonFrame(&dc, rect, c.outer, c.pressed);
+        std::vector<std::string> calls;
+        for (const GdiRecord& r : dc.Log().Of("DrawEdge")) {
+            calls.push_back(GdiFormatRecord(r));
+        }
+        EXPECT_EQ(calls, c.calls) << c.outer << c.pressed;
+    }
+    dc.Clear();
+    RECT edge{0, 0, 40, 20};
+    DrawEdgeRect(&dc, edge, EDGE_RAISED, FALSE);
+    DrawEdgeRect(&dc, edge, EDGE_RAISED, TRUE);
+    ASSERT_EQ(dc.Log().Count("DrawEdge"), 2);
+    EXPECT_EQ(dc.Log().Of("DrawEdge")[0].args[5], BF_RECT);
+    EXPECT_EQ(dc.Log().Of("DrawEdge")[1].args[5], BF_ADJUST);
 }
 
 // Lines higher than 19 pixels are written one pixel closer than their height.
@@ -158,8 +250,8 @@ TEST_F(DrawingServicesTest, TallLinesStepOnePixelLess) {
     ASSERT_GT(lineHeight, 19);
     services->DrawText(&dc, u"a\nb", -1, 0, 0, 200, 5 * lineHeight, kTextWordBreak, nullptr);
     dc.SelectObject(old);
-    ASSERT_EQ(dc.texts.size(), 2u);
-    EXPECT_EQ(dc.texts[1].y - dc.texts[0].y, lineHeight - 1);
+    ASSERT_EQ(dc.Texts().size(), 2u);
+    EXPECT_EQ(dc.Texts()[1].y - dc.Texts()[0].y, lineHeight - 1);
 }
 
 // A point left of a line or past its end counts within a third of the widest character, and no further.
@@ -181,10 +273,11 @@ TEST_F(DrawingServicesTest, HitToleranceIsAThirdOfTheWidestCharacter) {
 // An empty caption still gets a focus frame, as wide as one for "--".
 TEST_F(DrawingServicesTest, EmptyCaptionGetsAFocusFrameSizedForTwoDashes) {
     services->DrawButtonText(&dc, 0, 0, 200, 3 * dc.lineHeight, TRUE, u"", kTextSingleLine);
-    EXPECT_TRUE(dc.texts.empty());
-    ASSERT_EQ(dc.fills.size(), 4u);
+    EXPECT_TRUE(dc.Texts().empty());
+    EXPECT_TRUE(dc.Log().Has("SetBkMode(1)")) << "a caption is written on the face, transparent";
+    ASSERT_EQ(dc.Fills().size(), 4u);
     // The top line runs from 2 pixels in to 1 pixel short of the measured width plus 3 on each side.
-    EXPECT_EQ(dc.fills[0].rect.right - dc.fills[0].rect.left, 2 * dc.charWidth + 6 - 3);
+    EXPECT_EQ(dc.Fills()[0].rect.right - dc.Fills()[0].rect.left, 2 * dc.charWidth + 6 - 3);
 }
 
 TEST_F(DrawingServicesTest, InvertingStaysWithinTheClip) {
@@ -224,7 +317,7 @@ TEST_F(DrawingServicesTest, RotatedTextGoesToTheLibrarysObjectAndWithoutOneDraws
     slot = nullptr;
     const CRect clip(1, 2, 30, 40);
     EXPECT_EQ(services->DrawRotatedText(&dc, u"up", 2, 0, 0, 50, 60, kTextCenter, 900, &clip), 0);
-    EXPECT_TRUE(dc.texts.empty());
+    EXPECT_TRUE(dc.Texts().empty());
 
     RecordedRotation rotation;
     slot = &rotation;

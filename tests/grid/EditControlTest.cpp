@@ -7,6 +7,7 @@
 #include "platform/display/VirtualKeys.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/grid/LoggedDC.h"
 
 #include <algorithm>
 #include <array>
@@ -162,6 +163,43 @@ TEST_F(EditControlTest, TheEditWindowsFontFollowsTheZoom) {
     ASSERT_GT(normal, 0);
     grid.SetZoom(200);
     EXPECT_NEAR(fontHeight(), 2 * normal, 2);
+
+    // A turned font is edited upright.
+    CGXStyle turned;
+    turned.SetFont(CGXFont().SetOrientation(900));
+    SetCellStyle(3, 3, turned);
+    StartTyping(3, 3, u"a");
+    host.Paint();
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HGDIOBJ>(::SendMessageW(EditWnd(), WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfEscapement, 0);
+    EXPECT_EQ(font.lfOrientation, 0);
+}
+
+// The edited cell keeps its interior round the window and inside it; a right-aligned edit is a pixel wider,
+// so that its last character keeps clear of the cell's edge.
+TEST_F(EditControlTest, TheEditedCellKeepsItsInteriorAndARightAlignedEditIsAPixelWider) {
+    CGXStyle red;
+    red.SetInteriorColor(RGB(255, 0, 0));
+    SetCellStyle(3, 3, red);
+    StartTyping(3, 3, u"a");
+    host.Paint();
+    CRect client;
+    edit->GetClientRect(&client);
+    EXPECT_EQ(DisplayGetPixel(EditWnd(), client.right - 2, client.bottom / 2), RGB(255, 0, 0));
+    {
+        LoggedDC dc;
+        const CRect cell = grid.CalcCellRect(3, 3);
+        edit->Draw(&dc, cell, 3, 3, grid.LookupStyleRowCol(3, 3), nullptr);
+        EXPECT_TRUE(dc.Log().Has("FillRect(" + TestGrid::Describe(cell) + "," + std::to_string(RGB(255, 0, 0)) + ")"))
+            << dc.Log().Dump();
+    }
+    EXPECT_EQ(EditRectInGrid().right, edit->GetInnerRect(3, 3).right);
+    grid.TransferCurrentCell(FALSE);
+    red.SetHorizontalAlignment(DT_RIGHT);
+    SetCellStyle(3, 3, red);
+    StartTyping(3, 3, u"a");
+    EXPECT_EQ(EditRectInGrid().right, edit->GetInnerRect(3, 3).right + 1);
 }
 
 TEST_F(EditControlTest, EscapeCancelsTheEditAndTheCellKeepsItsValue) {
@@ -405,8 +443,13 @@ TEST_F(EditControlTest, TheGridHearsItsEditsNotificationsButTheChangesTheControl
 TEST_F(EditControlTest, HomeEndAndDeleteStartAnEditFromTheGrid) {
     grid.SetCurrentCell(3, 3);
     host.Paint();
+    grid.paintedClips.clear();
     Key(grid.GetSafeHwnd(), VK_END);
     ASSERT_TRUE(edit->IsActive());
+    const POINT cell = CellCentre(3, 3);
+    EXPECT_TRUE(host.Pending(cell) || std::any_of(grid.paintedClips.begin(), grid.paintedClips.end(),
+                                                  [&](const CRect& clip) { return clip.PtInRect(cell); }))
+        << "the cell drawn again with its edit";
     int start = 0;
     int end = 0;
     edit->GetSel(start, end);
@@ -463,6 +506,17 @@ TEST_F(EditControlTest, AClickOnTheCurrentCellStartsEditingAtTheCharacterUnderIt
         }
         grid.TransferCurrentCell(FALSE);
     }
+}
+
+// Where a double click starts an edit, the cell is drawn again with its window.
+TEST_F(EditControlTest, ADoubleClickThatStartsAnEditRedrawsTheCell) {
+    grid.GetParam()->m_wActivateCell = 0x8;
+    grid.SetCurrentCell(3, 3);
+    host.Paint();
+    const CRect inner = edit->GetInnerRect(3, 3);
+    grid.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(inner.left + 1, inner.top + 3));
+    EXPECT_TRUE(edit->IsActive());
+    EXPECT_TRUE(host.Pending(CellCentre(3, 3)));
 }
 
 TEST_F(EditControlTest, NothingIsDrawnOverTheCellWhileAnInputMethodComposes) {

@@ -104,6 +104,47 @@ TEST_F(ActivationTest, TheTabWindowsRequestOnlyValidatesAndARefusalRedrawsTheCel
     inside.DestroyWindow();
 }
 
+// Coming back, the current cell is drawn again (it shows its frame while the grid is active); leaving with a
+// control that is not bound redraws the cell too.
+TEST_F(ActivationTest, ActivationAndDeactivationRedrawTheCurrentCell) {
+    other.SetFocus();
+    host.Paint();
+    grid.SetFocus();
+    EXPECT_TRUE(host.Pending(CellCentre(3, 2)));
+    host.Paint();
+    spy->ResetCell();
+    other.SetFocus();
+    EXPECT_TRUE(host.Pending(CellCentre(3, 2)));
+}
+
+// A changed colour scheme, and a cancel mode that takes the marked ranges' highlight away, repaint the grid.
+TEST_F(ActivationTest, ColourChangesAndACancelledHighlightRepaintTheGrid) {
+    host.Paint();
+    grid.SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_TRUE(host.Pending(CellCentre(10, 2)));
+    host.Paint();
+    grid.GetParam()->m_bShowMarkedRanges = TRUE;
+    grid.SendMessage(WM_CANCELMODE);
+    EXPECT_FALSE(grid.GetParam()->m_bShowMarkedRanges);
+    EXPECT_TRUE(host.Pending(CellCentre(10, 2)));
+}
+
+// While its size is locked a resized grid repaints nothing; unlocking repaints it whole.
+TEST_F(ActivationTest, ALockedSizeRepaintsNothingUntilUnlocked) {
+    host.Paint();
+    grid.paintedClips.clear();
+    grid.LockSizeRedraw(TRUE);
+    grid.SetWindowPos(nullptr, 0, 0, 410, 310, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(host.HasUpdate());
+    EXPECT_TRUE(grid.paintedClips.empty());
+    grid.LockSizeRedraw(FALSE);
+    EXPECT_TRUE(host.Pending(CellCentre(2, 2)));
+    host.Paint();
+    grid.paintedClips.clear();
+    grid.SetWindowPos(nullptr, 0, 0, 420, 320, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(grid.paintedClips.empty()) << "unlocked, the new strips";
+}
+
 // Takes the left button press when told to; notes each one it sees.
 class PressPlugin : public CGXPluginComponent {
 public:
@@ -175,9 +216,19 @@ TEST_F(ActivationTest, ChildWindowsOfTheCurrentCellTakeItsColoursUnlessItsContro
     grid.SetStyleRange(CGXRange(3, 2, 3, 2), &style);
     CClientDC dc(&grid);
     HBRUSH brush = grid.OnGridCtlColor(&dc, &other, CTLCOLOR_EDIT);
-    EXPECT_NE(brush, nullptr);
+    LOGBRUSH painted{};
+    ASSERT_TRUE(::GetObjectW(brush, sizeof painted, &painted));
+    EXPECT_EQ(painted.lbColor, RGB(255, 255, 0)) << "the cell's interior brush";
     EXPECT_EQ(dc.GetBkColor(), RGB(255, 255, 0));
     EXPECT_EQ(dc.GetTextColor(), RGB(0, 0, 128));
+    // A patterned interior gives its background colour.
+    CGXStyle patterned;
+    patterned.SetInterior(
+        CGXBrushValue().SetStyle(CGXBrushValue::kPattern).SetPattern(1).SetColor(RGB(255, 0, 0)).SetBkColor(RGB(0, 160, 0)));
+    grid.SetStyleRange(CGXRange(3, 2, 3, 2), &patterned);
+    grid.OnGridCtlColor(&dc, &other, CTLCOLOR_EDIT);
+    EXPECT_EQ(dc.GetBkColor(), RGB(0, 160, 0));
+    grid.SetStyleRange(CGXRange(3, 2, 3, 2), &style);
 
     auto* control = new BrushControl(&grid, nullptr);
     control->own = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(0x1234));
@@ -215,6 +266,16 @@ TEST(SmartResizeTest, GrowingTheGridInvalidatesOnlyTheNewStripsUnlessSwitchedOff
     grid.SetWindowPos(nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER);
     ::UpdateWindow(grid.GetSafeHwnd());
     EXPECT_EQ(grid.paintedClips, (std::vector<CRect>{CRect(colEdge, 0, 500, rowEdge), CRect(0, rowEdge, 500, 300)}));
+
+    // Taller and as wide: the old size was taken less the bars, so the strip the vertical bar left is
+    // painted too, and the band from the edge of the row under the old bottom.
+    const int oldWidth2 = 500 - ::GetSystemMetrics(SM_CXVSCROLL);
+    const int colEdge2 = 60 + (oldWidth2 - 60) / 100 * 100;
+    grid.paintedClips.clear();
+    grid.SetWindowPos(nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+    ::UpdateWindow(grid.GetSafeHwnd());
+    EXPECT_EQ(grid.paintedClips,
+              (std::vector<CRect>{CRect(colEdge2, 0, 500, std::min(oldHeight, rowEdge)), CRect(0, rowEdge, 500, 400)}));
 
     grid.paintedClips.clear();
     grid.GetParam()->m_bSmartResize = FALSE;
@@ -371,6 +432,38 @@ TEST(ActiveViewCursorTest, AViewGridShowsItsCursorsOnlyAsTheActiveViewOfTheFocus
         EXPECT_EQ(grid.CursorIdAt(point), static_cast<UINT>(IDC_GRID_SELECT_COLUMN)) << "without the check";
     }
     frame->SetActiveView(nullptr, FALSE);
+    frame->DestroyWindow();
+    AfxDeleteTempMaps();
+}
+
+// With the active-view check, a grid in a view that got the focus from a window outside it takes the focus on
+// a click and eats the click; a paint in between makes it judge afresh, and the click goes through.
+TEST(ActiveViewCursorTest, APaintLetsTheNextClickOnAViewGridGoThrough) {
+    RegisterEngineClasses();
+    auto* frame = new CFrameWnd; // deleted with its window
+    ASSERT_TRUE(frame->Create(nullptr, u"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 400)));
+    auto* view = new PlainView; // views are deleted with their windows
+    ASSERT_TRUE(view->Create(_afxWndFrameOrView, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), frame, 1));
+    CWnd outside;
+    outside.Create(u"edit", u"", WS_CHILD | WS_VISIBLE, CRect(500, 0, 550, 20), frame, 2);
+    {
+        CGXGridCore grid(view);
+        grid.InitializeGrid();
+        grid.GetParam()->m_bCheckActiveView = TRUE;
+        int result = 0;
+        grid.OnGridSetFocus(&outside);
+        EXPECT_TRUE(grid.OnGridMouseActivate(nullptr, HTCLIENT, WM_LBUTTONDOWN, result));
+        EXPECT_EQ(result, MA_ACTIVATEANDEAT);
+        grid.OnGridSetFocus(&outside);
+        {
+            CClientDC dc(view);
+            grid.OnGridDraw(&dc);
+        }
+        result = 0;
+        EXPECT_FALSE(grid.OnGridMouseActivate(nullptr, HTCLIENT, WM_LBUTTONDOWN, result));
+        EXPECT_EQ(result, 0);
+    }
+    outside.DestroyWindow();
     frame->DestroyWindow();
     AfxDeleteTempMaps();
 }

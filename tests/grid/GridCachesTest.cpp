@@ -31,6 +31,24 @@ TEST_F(CachesTest, AFontIsSelectedAtTheGridsZoom) {
     EXPECT_EQ(Selected(), CachedFont(Font(u"Arial", 15)));
 }
 
+// Outside a paint the grid's own DC holds the standard font at the grid's zoom, for measuring between paints.
+TEST_F(CachesTest, TheGridsDCHoldsTheStandardFontAtTheZoom) {
+    ASSERT_NE(grid.GetGridDC(), nullptr); // made at 100 %: a zoom change makes it again
+    grid.SetZoom(150);
+    CDC* gridDC = grid.GetGridDC();
+    ASSERT_NE(gridDC, nullptr);
+    CGXFont zoomed(grid.GetStandardStyle().GetFont());
+    zoomed.SetSize(zoomed.GetSize() * 1.5);
+    EXPECT_EQ(gridDC->GetCurrentFont()->m_hObject, CachedFont(zoomed));
+    // With updates locked the grid is not redrawn, and the DC still follows the zoom.
+    grid.GetParam()->m_bLockUpdate = TRUE;
+    grid.SetZoom(200);
+    zoomed.SetSize(grid.GetStandardStyle().GetFont().GetSize() * 2);
+    EXPECT_EQ(grid.GetGridDC()->GetCurrentFont()->m_hObject, CachedFont(zoomed));
+    grid.GetParam()->m_bLockUpdate = FALSE;
+    grid.ReleaseGridDC();
+}
+
 TEST_F(CachesTest, AStylesFontEqualToTheStandardOneIsNotSelected) {
     const CGXStyle& standard = grid.GetStandardStyle();
     ASSERT_TRUE(standard.GetIncludeFont());
@@ -51,9 +69,10 @@ TEST_F(CachesTest, AVariablePitchFontsCharacterIsHalfAgainItsAverageWidth) {
     const struct {
         LPCTSTR face;
         bool variable;
-    } faces[] = {{u"Arial", true}, {u"Courier New", false}};
-    for (const auto& [face, variable] : faces) {
-        dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(CachedFont(Font(face, 10)))));
+        double points;
+    } faces[] = {{u"Arial", true, 10}, {u"Courier New", false, 10}, {u"Arial", true, 72}};
+    for (const auto& [face, variable, points] : faces) {
+        dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(CachedFont(Font(face, points)))));
         TEXTMETRICW tm{};
         dc.GetTextMetrics(&tm);
         ASSERT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, variable) << "the platform's pitch bit";
@@ -62,6 +81,9 @@ TEST_F(CachesTest, AVariablePitchFontsCharacterIsHalfAgainItsAverageWidth) {
         grid.CGXGridCore::GetFontMetrics(&dc, charWidth, lineHeight); // not the test metrics
         EXPECT_EQ(charWidth, variable ? tm.tmAveCharWidth * 3 / 2 : tm.tmAveCharWidth) << variable;
         EXPECT_EQ(lineHeight, tm.tmHeight + tm.tmExternalLeading);
+        if (points > 50) {
+            EXPECT_GT(tm.tmExternalLeading, 0) << "a large font with leading between its lines";
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 // Clearing cells through the grid: values or whole stored styles, inside the counts and outside the headers,
 // as one undo step.
 #include "grid/base/CGXRangeList.h"
-#include "grid/style/CGXBrushValue.h"
 #include "grid/runtime/CGXLongOperation.h"
+#include "grid/style/CGXBrushValue.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {
@@ -59,6 +59,21 @@ TEST_F(ClearTest, ValuesOrStylesOfTheRangesOnlyAsOneStep) {
     Add(fromHeader, CGXRange(0, 0, 1, 1));
     ASSERT_TRUE(grid.ClearCells(fromHeader, FALSE));
     EXPECT_EQ(grid.GetValueRowCol(0, 1), CString(u"x")) << "nor by a range that starts in them";
+}
+
+// Without undo the values are emptied cell by cell, and the block is repainted.
+TEST_F(ClearTest, ClearedValuesAreRepainted) {
+    grid.GetParam()->m_bUndoEnabled = FALSE;
+    host.Paint();
+    grid.paintedClips.clear();
+    CGXRangeList ranges;
+    Add(ranges, CGXRange(2, 2, 3, 3));
+    ASSERT_TRUE(grid.ClearCells(ranges, FALSE));
+    EXPECT_EQ(Row(2), "vssvvv");
+    const POINT cell = CellCentre(3, 3);
+    EXPECT_TRUE(host.Pending(cell) || std::any_of(grid.paintedClips.begin(), grid.paintedClips.end(),
+                                                  [&](const CRect& clip) { return clip.PtInRect(cell); }))
+        << "painted again at once, or waiting to be";
 }
 
 TEST_F(ClearTest, TheSelectionOrTheCurrentCellAndWhatCannotBeCleared) {

@@ -9,6 +9,7 @@
 #include "platform/framework/CCmdTarget.h"
 #include "platform/framework/CPrintInfo.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <algorithm>
 
@@ -262,21 +263,25 @@ TEST_F(CoreTest, ATemplateMadeGridDeletesItselfAnApplicationOneDoesNot) {
     parent.DestroyWindow();
 }
 
-// The style word of a template-made grid: WS_VSCROLL and WS_HSCROLL choose the bars shown as needed, 0x200 a
-// sunken frame drawn into the parent around the grid.
+// The style word of a template-made grid: WS_VSCROLL and WS_HSCROLL choose the bars shown as needed, 0x200 (or
+// the window's frame flag) a sunken frame drawn into the parent around the grid, after the system's own
+// non-client painting.
 TEST_F(CoreTest, TheStyleWordChoosesTheScrollBarsAndTheFrame) {
     constexpr DWORD kFrameStyle = 0x200;
     const struct {
         DWORD style;
+        BOOL frameFlag;
         int vertMode, horzMode;
         bool framed;
     } cases[] = {
-        {WS_VSCROLL | kFrameStyle, 10, 0, true},
-        {WS_HSCROLL, 0, 10, false},
+        {WS_VSCROLL | WS_BORDER | kFrameStyle, FALSE, 10, 0, true},
+        {WS_HSCROLL, FALSE, 0, 10, false},
+        {WS_BORDER, TRUE, 0, 0, true},
     };
     for (const auto& c : cases) {
         TestGrid grid;
         GridHost host(&grid, 200, 100, c.style);
+        grid.m_bDrawFrame = c.frameFlag;
         grid.InitializeFromStyle();
         EXPECT_EQ(grid.GetScrollBarMode(SB_VERT), c.vertMode) << c.style;
         EXPECT_EQ(grid.GetScrollBarMode(SB_HORZ), c.horzMode) << c.style;
@@ -286,11 +291,32 @@ TEST_F(CoreTest, TheStyleWordChoosesTheScrollBarsAndTheFrame) {
             CClientDC dc(&host.Host());
             dc.FillSolidRect(CRect(0, 0, 240, 140), paper);
         }
+        testsupport::DrawingLog drawing;
         grid.SendMessage(WM_NCPAINT, 1, 0);
-        // The grid sits at (10, 10) in its host; the frame starts two pixels outside it.
+        // The grid sits at (10, 10) in its host; the frame starts two pixels outside it, left and above, and
+        // ends three outside, right and below.
         EXPECT_EQ(DisplayGetPixel(host.Host().GetSafeHwnd(), 8, 8) != paper, c.framed) << c.style;
         EXPECT_EQ(DisplayGetPixel(host.Host().GetSafeHwnd(), 4, 4), paper) << c.style;
+        const std::vector<GdiRecord> frame = drawing.Where([&](const GdiRecord& r) {
+            return r.op == "DrawEdge" && r.window == host.Host().GetSafeHwnd();
+        });
+        ASSERT_EQ(frame.empty(), !c.framed) << drawing.Dump();
+        if (c.framed) {
+            EXPECT_EQ(GdiFormatRecord(frame.front()).rfind("DrawEdge(8,8,213,113,", 0), 0u) << drawing.Dump();
+            EXPECT_FALSE(drawing.OnWindow(grid.GetSafeHwnd()).empty()) << "the system's border first";
+        }
     }
+}
+
+// The grid paints every pixel itself: the background is never erased.
+TEST_F(CoreTest, TheBackgroundIsNeverErased) {
+    TestGrid grid;
+    GridHost host(&grid, 200, 100);
+    grid.Initialize();
+    CClientDC dc(&grid);
+    dc.FillSolidRect(CRect(0, 0, 200, 100), RGB(1, 2, 3));
+    EXPECT_TRUE(grid.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0));
+    EXPECT_EQ(host.Pixel(50, 50), RGB(1, 2, 3));
 }
 
 // ---- Layout loading

@@ -1,7 +1,9 @@
 // Covered cells on the headless grid: covering through the grid with its read-only lock, redraw and undo
 // record, the current cell kept on a block's top-left cell, blocks following row and column removal, and a
 // block half scrolled out painted as one cell.
+#include "grid/param/CGXProperties.h"
 #include "grid/style/CGXBrushValue.h"
+#include "grid/style/CGXStylesMap.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 namespace gridtest {
@@ -228,6 +230,60 @@ TEST_F(CoveredTest, AMergedRangeIsDrawnAsOneUnlessItsActiveCurrentCellDrawsItsel
     ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
     host.Paint();
     EXPECT_EQ(spy->rects, (std::vector<CRect>{CRect(160, 93, 260, 111)}));
+}
+
+// The current cell in a covered block gets its frame round the whole block, inside its grid lines; in a merged
+// block, the current cell drawn as part of it gets its frame round its own rectangle.
+TEST_F(CoveredTest, TheCurrentCellsFrameGoesRoundItsCoveredBlockOrItsOwnPartOfAMergedOne) {
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(5, 2, 7, 2)); // x 160..260, y 93..147
+    ASSERT_TRUE(grid.SetCurrentCell(5, 2));
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    const COLORREF interior = grid.LookupStyleRowCol(5, 2).GetInterior().GetColor() & 0xFFFFFF;
+    EXPECT_NE(host.Pixel(161, 130), interior) << "the frame's left side beside row 7";
+    EXPECT_EQ(host.Pixel(162, 130), interior);
+    EXPECT_NE(host.Pixel(200, 146), interior) << "the frame's bottom side";
+    EXPECT_EQ(host.Pixel(160, 130), ::GetSysColor(COLOR_GRAYTEXT)) << "the grid line itself untouched";
+
+    grid.InstallFeature<MergeRowFive>(kFeatureMergeCells);
+    ASSERT_TRUE(grid.SetCurrentCell(5, 3)); // row 5's columns 1-3 merged; cell 5,3 is x 260..360, y 93..111
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    EXPECT_NE(host.Pixel(261, 102), interior);
+    EXPECT_EQ(host.Pixel(262, 102), interior);
+}
+
+// A block is drawn like a cell: with the grid lines at the right and bottom it has none inside, its right edge
+// on the frozen columns' boundary takes the "Fixed Lines" colour, and selected it shows inverted.
+TEST_F(CoveredTest, ABlocksLinesAndSelectionAreThoseOfOneCell) {
+    const COLORREF interior = grid.LookupStyleRowCol(1, 1).GetInterior().GetColor() & 0xFFFFFF;
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(10, 1, 11, 2)); // x 60..260, y 183..219
+    grid.GetParam()->m_bGridLinesAtRightBottom = TRUE;
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    EXPECT_EQ(host.Pixel(159, 200), interior) << "no line inside the block";
+    EXPECT_EQ(host.Pixel(100, 200), interior) << "no line inside the block";
+    EXPECT_NE(host.Pixel(259, 200), interior) << "the line at its right";
+    grid.GetParam()->m_bGridLinesAtRightBottom = FALSE;
+
+    constexpr COLORREF kFixed = RGB(0, 0, 255);
+    grid.GetParam()->GetProperties()->colors[CGXProperties::kColorFixedLines] = kFixed;
+    grid.SetFrozenCols(2);
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(3, 1, 4, 2)); // x 60..260, y 57..93
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(6, 3, 8, 3)); // x 260..360, y 111..165
+    grid.GetParam()->m_selectedRanges.AddRange(new CGXRange(6, 3, 8, 3));
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    EXPECT_EQ(host.Pixel(259, 80), kFixed);
+    EXPECT_NE(host.Pixel(300, 150), interior) << "inverted";
+}
+
+// Updating a covered cell redraws its whole block.
+TEST_F(CoveredTest, UpdatingACoveredCellRedrawsItsBlock) {
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(5, 2, 7, 2));
+    host.Paint();
+    grid.UpdateCoveredCellsRowCol(5, 2, 5, 2, 1, FALSE);
+    EXPECT_TRUE(host.Pending(CellCentre(7, 2)));
 }
 
 } // namespace

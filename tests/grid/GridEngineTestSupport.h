@@ -277,6 +277,9 @@ public:
         }
         return CGXGridWnd::CreateStyle();
     }
+    BOOL OnStartEditing(ROWCOL row, ROWCOL col) override {
+        return refuseEditing ? FALSE : CGXGridWnd::OnStartEditing(row, col);
+    }
     // Makes the metrics take hold even without a standard font.
     void InitializeGrid() override {
         CGXGridWnd::InitializeGrid();
@@ -327,8 +330,11 @@ public:
                std::to_string(r.bottom);
     }
 
+    using CGXGridCore::m_bInvertCurrentCellOnce;
+    using CGXGridCore::m_nLeftCol;
     using CGXGridCore::m_nTopRow;
     int stylesUntilOutOfMemory = -1;
+    bool refuseEditing = false;
     std::vector<std::string>* windowCalls = nullptr;
     std::vector<std::string>* commands = nullptr;
     std::vector<CRect> paintedClips;
@@ -378,6 +384,14 @@ public:
         return r;
     }
     void Validate() { ::ValidateRect(m_grid->GetSafeHwnd(), nullptr); }
+    // Whether the point waits to be painted.
+    bool Pending(POINT point) {
+        HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+        ::GetUpdateRgn(m_grid->GetSafeHwnd(), region, FALSE);
+        const bool pending = ::PtInRegion(region, point.x, point.y) != FALSE;
+        ::DeleteObject(region);
+        return pending;
+    }
     COLORREF Pixel(int x, int y) { return DisplayGetPixel(m_grid->GetSafeHwnd(), x, y); }
 
 private:

@@ -78,6 +78,16 @@ protected:
     CommandSpy* commands = nullptr;
 };
 
+// Hiding or showing rows or columns repaints the grid.
+TEST_F(HiddenTest, HidingRepaints) {
+    host.Paint();
+    ASSERT_TRUE(grid.HideRows(4, 5));
+    EXPECT_TRUE(host.Pending(CellCentre(8, 2)));
+    host.Paint();
+    ASSERT_TRUE(grid.HideCols(2, 2));
+    EXPECT_TRUE(host.Pending(CellCentre(8, 2)));
+}
+
 TEST_F(HiddenTest, HiddenRowsFollowRemovalAndInsertion) {
     ASSERT_TRUE(grid.HideRows(3, 5));
     EXPECT_EQ(HiddenRows(7), "0011100");

@@ -147,6 +147,7 @@ TEST_F(HintTest, EachStepSendsItsHintWhileTheDocumentAsks) {
         {"zoom", [&] { grid.SetZoom(150); }, {"StoreZoom 150", "UpdateZoom 100"}},
         {"read-only", [&] { grid.SetReadOnly(TRUE); }, {"ReadOnly 0"}},
         {"redrawing a range", [&] { grid.RedrawRowCol(4, 1, 4, 2, 1, TRUE); }, {"RedrawRowCol 4,1"}},
+        {"redrawing all", [&] { grid.Redraw(1, TRUE); }, {"Redraw"}},
         {"covered cells", [&] { grid.UpdateCoveredCellsRowCol(2, 2, 3, 4, 1, TRUE); }, {"CoveredCells 2,2,3,4"}},
         {"floated cells", [&] { grid.RedrawFloatedCells(1, 1, 2, 2); }, {"FloatedCells"}},
         {"merged cells", [&] { grid.RedrawMergedCells(1, 1, 2, 2); }, {"MergedCells"}},

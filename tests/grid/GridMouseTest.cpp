@@ -103,14 +103,46 @@ TEST_F(MouseTest, AFailedStoreKeepsTheOldCellActiveWithItsText) {
     spy->storeResult = TRUE;
     spy->validateResult = FALSE;
     log.clear();
+    host.Paint();
     Click(7, 3);
     EXPECT_EQ(Current(), "3,2");
     EXPECT_EQ(log.front(), "ValidateValue");
     EXPECT_EQ(std::count(log.begin(), log.end(), "StoreValue"), 0);
+    EXPECT_TRUE(host.Pending(CellCentre(3, 2))) << "the refused cell drawn again";
 
     spy->validateResult = TRUE;
     Click(7, 3);
     EXPECT_EQ(Current(), "7,3");
+}
+
+// A click on the current cell that the bottom edge cuts scrolls it into view and draws it again.
+TEST_F(MouseTest, AClickOnACutOffCurrentCellScrollsItInAndDrawsItAgain) {
+    host.Paint();
+    const POINT cutOff{110, 295}; // row 16 spans y 291..309, the window ends at 300
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, cutOff);
+    Send(WM_LBUTTONUP, 0, cutOff);
+    ASSERT_EQ(Current(), "16,1");
+    EXPECT_GT(grid.GetTopRow(), 1u);
+    const CRect cell = grid.CalcCellRect(16, 1);
+    EXPECT_TRUE(host.Pending(cell.CenterPoint()));
+}
+
+// A warning is shown once, over its cell brought into view.
+TEST_F(MouseTest, AWarningIsShownOnceWithItsCellInView) {
+    testsupport::RecordedBoxes boxes;
+    Click(3, 2);
+    spy->SetActive(TRUE);
+    spy->SetModified(TRUE);
+    spy->storeResult = FALSE;
+    spy->failWarning = u"Out of range";
+    grid.SetTopRow(10);
+    ROWCOL topWhileShown = 0;
+    boxes.whileShown = [&] { topWhileShown = grid.GetTopRow(); };
+    Click(3, 3); // row 12 at the third place
+    EXPECT_EQ(boxes.texts, (std::vector<std::u16string>{u"Out of range"}));
+    EXPECT_LE(topWhileShown, 3u);
+    grid.DisplayWarningText();
+    EXPECT_EQ(boxes.texts.size(), 1u) << "shown once";
 }
 
 TEST_F(MouseTest, ADisabledCellNeverBecomesCurrent) {
@@ -120,7 +152,9 @@ TEST_F(MouseTest, ADisabledCellNeverBecomesCurrent) {
     grid.SetStyleRange(CGXRange(4, 4, 4, 4), &disabled);
     Click(4, 4);
     EXPECT_EQ(Current(), "2,2");
+    host.Paint();
     EXPECT_FALSE(grid.SetCurrentCell(4, 4));
+    EXPECT_TRUE(host.Pending(CellCentre(2, 2))) << "the cell kept is drawn again";
     EXPECT_FALSE(grid.SetCurrentCell(30, 1));
     EXPECT_EQ(Current(), "2,2");
 }

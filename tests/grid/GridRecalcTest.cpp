@@ -1,8 +1,11 @@
 // Recalculation: the grid computes nothing itself but calls a computing data source's hooks at the right
 // moments, and a recalculation paint redraws only from the first computed cell of each row.
 #include "grid/base/CGXRangeList.h"
+#include "grid/base/GridColor.h"
 #include "grid/param/CGXData.h"
-#include "platform/display/MessageBox.h"
+#include "platform/display/WindowMessages.h"
+#include "tests/support/RecordedBoxes.h"
+#include "platform/display/SystemColors.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
 #include <algorithm>
@@ -145,15 +148,11 @@ TEST_F(RecalcTest, AForcedRecalculationReportsTheDataSourcesErrorAndEmptyGridsRe
     EXPECT_EQ(text, CString(u"Circular reference"));
     EXPECT_EQ(data->log, (std::vector<std::string>{"Finish", "Prepare", "Finish"}));
 
-    std::u16string shown;
-    MessageBoxResponder previous =
-        DisplaySetMessageBoxResponder([&](HWND, const std::u16string&, const std::u16string& body, UINT) {
-            shown = body;
-            return IDOK;
-        });
-    EXPECT_FALSE(grid.Recalc(TRUE, nullptr, FALSE));
-    DisplaySetMessageBoxResponder(previous);
-    EXPECT_EQ(shown, u"Circular reference");
+    {
+        testsupport::RecordedBoxes boxes;
+        EXPECT_FALSE(grid.Recalc(TRUE, nullptr, FALSE));
+        EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"Circular reference"});
+    }
 
     data->m_dwRecalcFlags = CGXData::kRecalcCannotStart; // cleared before the data source is asked
     data->error.Empty();
@@ -173,10 +172,34 @@ public:
 TEST_F(RecalcTest, ADataSourceThatCannotStartIsNotRepainted) {
     auto* refusing = new CannotStart;
     grid.GetParam()->SetData(refusing, TRUE);
+    refusing->SetRowCount(21); // a grid with cells: an empty one refuses before it asks
+    refusing->SetColCount(9);
     host.Paint();
     EXPECT_FALSE(grid.Recalc(TRUE, nullptr, FALSE));
     EXPECT_TRUE(refusing->log.empty());
     EXPECT_FALSE(host.HasUpdate());
+}
+
+// A recalculation keeps the fonts and brushes for its own repaint only: a system colour changed afterwards
+// shows at the next paint.
+TEST_F(RecalcTest, AfterARecalculationTheNextPaintTakesNewSystemColours) {
+    const int index = COLOR_WINDOW;
+    const COLORREF before = ::GetSysColor(index);
+    const COLORREF changed = before == RGB(10, 20, 30) ? RGB(40, 50, 60) : RGB(10, 20, 30);
+    CGXStyle window;
+    window.SetInterior(CGXBrushValue().SetColor(SystemColorValue(index)));
+    grid.SetStyleRange(CGXRange(5, 1, 5, 3), &window);
+    host.Paint();
+    EXPECT_TRUE(grid.Recalc(FALSE, nullptr, FALSE));
+    ::SetSysColors(1, &index, &changed);
+    grid.SendMessage(WM_SYSCOLORCHANGE);
+    ::InvalidateRect(grid.GetSafeHwnd(), nullptr, FALSE);
+    host.Paint();
+    const POINT cell = CellCentre(5, 2);
+    const COLORREF shown = host.Pixel(cell.x, cell.y);
+    ::SetSysColors(1, &index, &before);
+    grid.SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_EQ(shown, changed);
 }
 
 TEST_F(RecalcTest, StoresTellTheDataSourceWhichCellsChangedOncePerCall) {
@@ -192,18 +215,30 @@ TEST_F(RecalcTest, LeavingAnEditedCellRecalculatesAndShowsTheSourcesError) {
     spy->SetActive(TRUE);
     spy->SetModified(TRUE);
     data->error = u"Bad formula";
-    std::u16string shown;
-    MessageBoxResponder previous =
-        DisplaySetMessageBoxResponder([&](HWND, const std::u16string&, const std::u16string& body, UINT) {
-            shown = body;
-            return IDOK;
-        });
+    testsupport::RecordedBoxes boxes;
     data->log.clear();
     EXPECT_TRUE(grid.SetCurrentCell(1, 2));
-    DisplaySetMessageBoxResponder(previous);
     // Not forced: prepared, repainted, and the error shown as the leaving cell's warning.
     EXPECT_EQ(data->log, (std::vector<std::string>{"Finish", "Prepare", "Finish"}));
-    EXPECT_EQ(shown, u"Bad formula");
+    EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"Bad formula"});
+}
+
+// A warning shown as a click moves the current cell ends the click there: the new cell's control does not get
+// the press, which would start an edit under the box just answered.
+TEST_F(RecalcTest, AWarningShownAsAClickMovesTheCellEndsTheClick) {
+    grid.SetCurrentCell(1, 1);
+    spy->SetActive(TRUE);
+    spy->SetModified(TRUE);
+    data->error = u"Bad formula";
+    testsupport::RecordedBoxes boxes;
+    log.clear();
+    const POINT next = CellCentre(1, 2);
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(next.x, next.y));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(next.x, next.y));
+    EXPECT_EQ(boxes.texts, std::vector<std::u16string>{u"Bad formula"});
+    EXPECT_TRUE(grid.IsCurrentCell(1, 2));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("LButton", 0) == 0; }), 0)
+        << ::testing::PrintToString(log);
 }
 
 } // namespace

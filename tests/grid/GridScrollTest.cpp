@@ -1,6 +1,7 @@
 // Scrolling: pixels move with the cells and only the uncovered band is painted; the limits of a scroll; the
 // scroll bars' factor, modes and messages.
 #include "platform/display/ScrollBarApi.h"
+#include "platform/display/SystemMetrics.h"
 #include "platform/display/WindowApi.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
@@ -32,6 +33,53 @@ TEST_F(ScrollTest, ScrollingDownMovesThePixelsAndPaintsOnlyTheUncoveredBand) {
     ASSERT_EQ(grid.paintedClips.size(), 1u);
     // The 36 pixels that came in at the bottom, and row 16's hidden part above them (from 291 - 36).
     EXPECT_EQ(grid.paintedClips[0], CRect(0, 255, 400, 300));
+}
+
+// Rows 14 to 20 of column 2 and rows 2 to 8 of column 3 merged, as the merge feature would report them.
+struct TwoMergedBlocks : CGXAbstractGridMergeCellsImp {
+    BOOL GetMergedCellsRowCol(CGXGridCore*, ROWCOL row, ROWCOL col, CGXRange& range, ROWCOL) override {
+        for (const CGXRange& block : {CGXRange(14, 2, 20, 2), CGXRange(2, 3, 8, 3)}) {
+            if (block.ContainsCell(row, col)) {
+                range = block;
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+};
+
+// A merged block that crosses the edge the cells scroll away from is drawn whole, where it lies after the
+// scroll: the moved pixels showed only its part in view.
+TEST_F(ScrollTest, AMergedBlockAcrossTheEdgeIsRepaintedWholeAfterTheScroll) {
+    grid.InstallFeature<TwoMergedBlocks>(kFeatureMergeCells);
+    grid.GetParam()->m_wMergeCellsMode = 1;
+    std::vector<std::string> calls;
+    grid.windowCalls = &calls;
+    // Down by 2 rows (36 pixels): the block of column 2 runs on below the last row shown; from its top, moved
+    // up, to the grid's bottom.
+    EXPECT_TRUE(grid.ScrollCells(3, 2));
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "invalidate 160,219,260,300"), calls.end())
+        << ::testing::PrintToString(calls);
+    // Up by 2 rows from top row 5: the block of column 3 began above the old top row; from the grid's top to
+    // its bottom, moved down.
+    grid.SetTopRow(5);
+    calls.clear();
+    EXPECT_TRUE(grid.ScrollCells(1, 2));
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "invalidate 260,0,360,129"), calls.end())
+        << ::testing::PrintToString(calls);
+    grid.windowCalls = nullptr;
+}
+
+// The windows the cells hold (an edit over its cell) move with the pixels.
+TEST_F(ScrollTest, ChildWindowsMoveWithTheScrolledPixels) {
+    CWnd child;
+    child.Create(u"static", u"", WS_CHILD | WS_VISIBLE, CRect(170, 100, 250, 115), &grid, 7);
+    EXPECT_TRUE(grid.ScrollCells(3, 1));
+    CRect moved;
+    child.GetWindowRect(&moved);
+    grid.ScreenToClient(&moved);
+    EXPECT_EQ(moved.top, 82);
+    child.DestroyWindow();
 }
 
 TEST_F(ScrollTest, AScrollAsLongAsTheAreaRepaintsTheArea) {
@@ -154,6 +202,44 @@ TEST_F(ScrollTest, AnAsNeededBarShowsOnlyWhileThereIsSomethingToScroll) {
     EXPECT_FALSE(shown());
 }
 
+// A bar that comes or goes changes the client area: the strip along that edge, twice a bar's width, is
+// painted again at once. While the grid prints, neither bar shows.
+TEST_F(ScrollTest, ABarThatComesOrGoesRepaintsTheStripAlongItsEdge) {
+    const auto shown = [&] { return (grid.GetStyle() & WS_VSCROLL) != 0; };
+    grid.SetScrollBarMode(SB_VERT, 10);
+    ASSERT_TRUE(shown());
+    grid.StoreRowCount(5);
+    host.Paint();
+    grid.paintedClips.clear();
+    grid.UpdateScrollbars(FALSE);
+    ASSERT_FALSE(shown());
+    CRect client;
+    grid.GetClientRect(&client);
+    const CRect strip(client.right - 2 * ::GetSystemMetrics(SM_CXVSCROLL), 0, client.right, client.bottom);
+    EXPECT_NE(std::find(grid.paintedClips.begin(), grid.paintedClips.end(), strip), grid.paintedClips.end());
+
+    grid.SetScrollBarMode(SB_HORZ, 10); // nine columns of 100 pixels do not fit 400
+    grid.StoreColCount(2);
+    host.Paint();
+    grid.paintedClips.clear();
+    grid.UpdateScrollbars(FALSE);
+    ASSERT_EQ(grid.GetStyle() & WS_HSCROLL, 0u);
+    grid.GetClientRect(&client);
+    const CRect band(0, client.bottom - 2 * ::GetSystemMetrics(SM_CYHSCROLL), client.right, client.bottom);
+    EXPECT_NE(std::find(grid.paintedClips.begin(), grid.paintedClips.end(), band), grid.paintedClips.end());
+
+    grid.StoreColCount(9);
+    grid.StoreRowCount(21);
+    grid.UpdateScrollbars(FALSE);
+    ASSERT_TRUE(shown());
+    grid.SetPrintingMode(TRUE);
+    grid.UpdateScrollbars(TRUE, FALSE);
+    EXPECT_FALSE(shown());
+    grid.SetPrintingMode(FALSE);
+    grid.UpdateScrollbars(TRUE, FALSE);
+    EXPECT_TRUE(shown());
+}
+
 TEST_F(ScrollTest, AnAsNeededBarFollowsTheWindowsSize) {
     const auto shown = [&] { return (grid.GetStyle() & WS_VSCROLL) != 0; };
     const auto page = [&] {
@@ -259,8 +345,12 @@ TEST_F(ScrollTest, AutoScrollIsNotStartedWithoutItsPlugin) {
 }
 
 TEST_F(ScrollTest, ACellIsBroughtIntoViewWholeAndFrozenRowsNeverScroll) {
-    EXPECT_TRUE(grid.ScrollCellInView(16, 1)); // row 16 is cut off at the bottom
-    EXPECT_EQ(grid.GetTopRow(), 2u);            // rows 2 to 16 take 270 of the 279 pixels
+    EXPECT_TRUE(grid.ScrollCellInView(16, 1, 4)); // row 16 is cut off at the bottom
+    EXPECT_EQ(grid.GetTopRow(), 2u);               // rows 2 to 16 take 270 of the 279 pixels
+    EXPECT_FALSE(host.HasUpdate()) << "painted at once";
+    grid.RedrawRowCol(3, 1, 3, 1, 1);
+    EXPECT_FALSE(grid.ScrollCellInView(3, 1, 2)); // in view: nothing to scroll, what waits painted at once
+    EXPECT_FALSE(host.HasUpdate());
     grid.SetFrozenRows(2);
     EXPECT_FALSE(grid.ScrollCellInView(1, 1));
     EXPECT_EQ(grid.GetTopRow(), 3u); // the frozen rows pushed the top row to 3; row 1 needs no scroll

@@ -292,6 +292,42 @@ TEST_F(SizesTest, TheLastVisibleRowFollowsTheTopRow) {
     EXPECT_EQ(grid.GetLastVisibleRow(), 19u);
 }
 
+// Changed sizes show at once unless updates are locked.
+TEST_F(SizesTest, ChangedSizesRedrawUnlessUpdatesAreLocked) {
+    Init();
+    host.Paint();
+    grid.SetRowHeight(2, 2, 30);
+    EXPECT_TRUE(host.HasUpdate());
+    host.Validate();
+    grid.GetParam()->m_bLockUpdate = TRUE;
+    grid.SetColWidth(3, 3, 30);
+    EXPECT_FALSE(host.HasUpdate());
+    grid.GetParam()->m_bLockUpdate = FALSE;
+}
+
+// Measures with its real font, not the test metrics.
+class RealMetricsGrid : public TestGrid {
+public:
+    void GetFontMetrics(CDC* dc, int& charWidth, int& lineHeight) override {
+        CGXGridWnd::GetFontMetrics(dc, charWidth, lineHeight);
+    }
+};
+
+// The font is measured again at the new zoom: rows, sized in font units, grow with it.
+TEST(ZoomTest, AZoomMeasuresTheFontAgain) {
+    RealMetricsGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    grid.SetRowCount(5);
+    grid.SetColCount(3);
+    grid.SetZoom(100);
+    grid.UpdateFontMetrics();
+    const int before = grid.GetRowHeight(1);
+    grid.SetZoom(200);
+    EXPECT_GT(grid.GetRowHeight(1), before * 3 / 2);
+    AfxDeleteTempMaps();
+}
+
 TEST_F(SizesTest, ZoomRedrawsOnlyWhenItChanges) {
     Init();
     host.Paint();

@@ -352,6 +352,26 @@ TEST_F(StructureTest, DestroyingAGridForgetsOnlyTheFindDialogItOwns) {
     EXPECT_EQ(info.m_pFindReplaceDlg, nullptr);
     info.m_pFindReplaceDlg = nullptr;
     info.m_pDialogOwner = nullptr;
+
+    // An open dialog the grid owns is closed; one it does not own stays open.
+    for (const bool owned : {false, true}) {
+        auto* open = new CFindReplaceDialog; // deletes itself with its window
+        ASSERT_TRUE(open->Create(TRUE, u"x", nullptr, FR_DOWN, &grid));
+        const HWND window = open->GetSafeHwnd();
+        info.m_pFindReplaceDlg = open;
+        info.m_pDialogOwner = owned ? static_cast<CWnd*>(&grid) : &other;
+        EXPECT_FALSE(grid.OnGridDestroy());
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) { // the dialog cancels itself through its queue
+            ::DispatchMessageW(&message);
+        }
+        EXPECT_EQ(::IsWindow(window) != FALSE, !owned) << owned;
+        if (::IsWindow(window)) {
+            open->DestroyWindow();
+        }
+        info.m_pFindReplaceDlg = nullptr;
+        info.m_pDialogOwner = nullptr;
+    }
 }
 
 TEST_F(StructureTest, TheSelectionListFallsBackOnTheCurrentCellOnlyWhenEmpty) {

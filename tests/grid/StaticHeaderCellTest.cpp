@@ -1,13 +1,19 @@
 // Static and header cells drawn on a recording DC with a fixed-pitch font: the text margin, empty and
 // too small cells, ellipses, and the header's raised, marked and flat faces.
 #include "grid/base/GridSysColorCache.h"
+#include "grid/cells/CGXEditControl.h"
 #include "grid/cells/CGXHeader.h"
 #include "grid/cells/CGXStatic.h"
 #include "grid/param/CGXProperties.h"
 #include "grid/runtime/CGXDrawingAndFormatting.h"
+#include "grid/runtime/GridFeatureInterfaces.h"
+#include "grid/runtime/GridLibraryState.h"
+#include "platform/display/SystemColors.h"
+#include "platform/gdi/RecordingDC.h"
 #include "platform/gdi/SystemColors.h"
+#include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid/GridEngineTestSupport.h"
-#include "tests/grid/RecordingDC.h"
+#include "tests/grid/LoggedDC.h"
 
 #include <algorithm>
 #include <climits>
@@ -39,7 +45,7 @@ protected:
     static constexpr COLORREF kBackground = RGB(10, 20, 30);
     TestGrid grid;
     GridHost host;
-    RecordingDC dc;
+    LoggedDC dc;
     CGXStatic staticCell{&grid};
     CGXHeader header{&grid};
 };
@@ -53,17 +59,147 @@ TEST_F(StaticHeaderCellTest, StaticTextSitsInsideTheMarginOnTheSideOfItsAlignmen
     // The grid line takes the cell's first column and row.
     EXPECT_EQ(staticCell.GetInnerRect(2, 2, &cell, &style), CRect(101 + margin, 21, 200 - margin / 2, 38));
     DrawCell(staticCell, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].text, u"ab");
-    EXPECT_EQ(dc.texts[0].x, 101 + margin);
-    EXPECT_EQ(dc.texts[0].y, 21);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, u"ab");
+    EXPECT_EQ(dc.Texts()[0].x, 101 + margin);
+    EXPECT_EQ(dc.Texts()[0].y, 21);
 
-    dc.texts.clear();
+    dc.Clear();
     style.SetHorizontalAlignment(DT_RIGHT);
     EXPECT_EQ(staticCell.GetInnerRect(2, 2, &cell, &style).right, 200 - margin - 1);
     DrawCell(staticCell, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].x, 200 - margin - 1 - 2 * dc.charWidth);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].x, 200 - margin - 1 - 2 * dc.charWidth);
+}
+
+// Shows "shown" for any value, and has one child.
+class ProbeStatic : public CGXStatic {
+public:
+    explicit ProbeStatic(CGXGridCore* grid) : CGXStatic(grid), child(new NotingChild(this)) { AddChild(child); }
+    BOOL ValueToDisplayText(CString& out, ROWCOL, ROWCOL, LPCTSTR, const CGXStyle&) override {
+        out = u"shown";
+        return TRUE;
+    }
+    NotingChild* child;
+};
+
+// A static cell writes its display text (the stored value when the grid shows raw values), transparently, in
+// its text colour (black on a black-and-white page) and font, wrapped when asked, clipped to the cell; its 3-D
+// frame and children are drawn, also without any text. A header writes its text the same way.
+TEST_F(StaticHeaderCellTest, TheTextIsWrittenInTheCellsColourFontAndWrappingWithItsChildren) {
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    const CGXStyle& standard = grid.GetStandardStyle();
+    CGXStyle style;
+    style.SetValue(u"ab cd").SetTextColor(RGB(200, 0, 0)).SetFont(CGXFont().SetFaceName(u"Arial").SetSize(20));
+    const CRect cell(100, 20, 300, 100);
+    for (CGXControl* control : {static_cast<CGXControl*>(&staticCell), static_cast<CGXControl*>(&header)}) {
+        for (const BOOL blackAndWhite : {FALSE, TRUE}) {
+            SCOPED_TRACE(::testing::Message() << (control == &header ? "header" : "static") << ", page "
+                                              << blackAndWhite);
+            properties->printing = blackAndWhite;
+            properties->printBlackAndWhite = TRUE;
+            dc.Clear();
+            control->Draw(&dc, cell, 2, 2, style, &standard);
+            properties->printing = FALSE;
+            long long colour = -1;
+            bool transparent = false;
+            std::u16string face;
+            for (const GdiRecord& r : dc.Log().Records()) {
+                if (r.op == "SetTextColor") {
+                    colour = r.args[0];
+                } else if (r.op == "SetBkMode") {
+                    transparent = r.args[0] == TRANSPARENT;
+                } else if (r.op == "SelectFont") {
+                    face = r.text;
+                } else if (r.op == "TextOut") {
+                    break;
+                }
+            }
+            ASSERT_EQ(dc.Texts().size(), 1u);
+            EXPECT_EQ(colour, blackAndWhite ? RGB(0, 0, 0) : RGB(200, 0, 0));
+            EXPECT_TRUE(transparent);
+            EXPECT_EQ(face, u"Arial");
+        }
+    }
+    // Wrapped, two lines where they do not fit one.
+    dc.Clear();
+    CGXStyle narrow;
+    narrow.SetValue(u"ab cd").SetWrapText(TRUE);
+    DrawCell(staticCell, narrow, CRect(0, 0, 4 * dc.charWidth, 60));
+    EXPECT_EQ(dc.Texts().size(), 2u);
+    dc.Clear();
+    narrow.SetWrapText(FALSE);
+    DrawCell(staticCell, narrow, CRect(0, 0, 4 * dc.charWidth, 60));
+    EXPECT_EQ(dc.Texts().size(), 1u);
+    // A character wider than its cell is clipped to the cell.
+    dc.Clear();
+    CGXStyle wide;
+    wide.SetValue(u"W");
+    DrawCell(staticCell, wide, CRect(100, 20, 104, 38));
+    EXPECT_TRUE(dc.Log().Has("IntersectClipRect(100,20,104,38)")) << dc.Log().Dump();
+
+    // The children, with and without text; the raw value when the grid shows stored values.
+    ProbeStatic probe(&grid);
+    grid.SetValueRange(CGXRange(2, 2, 2, 2), u"raw");
+    const CGXStyle& stored = grid.LookupStyleRowCol(2, 2);
+    dc.Clear();
+    probe.Draw(&dc, cell, 2, 2, stored, &stored);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, u"shown");
+    grid.GetParam()->m_wDisplayFlags |= 0x2;
+    dc.Clear();
+    probe.Draw(&dc, cell, 2, 2, stored, &stored);
+    grid.GetParam()->m_wDisplayFlags &= static_cast<WORD>(~0x2);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, u"raw");
+    CGXStyle empty;
+    probe.Draw(&dc, cell, 3, 3, empty, &empty);
+    EXPECT_EQ(probe.child->Draws(), 3);
+    auto* headerChild = new NotingChild(&header);
+    header.AddChild(headerChild);
+    DrawCell(header, style, cell);
+    EXPECT_EQ(headerChild->Draws(), 1) << "a header's children too";
+
+    // The static cell's own 3-D frame.
+    FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
+    CGXStyle framed;
+    framed.SetValue(u"ab").SetDraw3dFrame(1);
+    DrawCell(staticCell, framed, cell);
+    EXPECT_EQ(dc.Pixel(200, 21), GridSysColorCache::GetColor(COLOR_BTNHIGHLIGHT));
+}
+
+// Turned text goes to the library's rotated-text object, clipped to the cell.
+struct NotedRotation : CGXAbstractDrawRotatedTextImp {
+    int DrawRotatedText(CDC*, LPCTSTR text, int, int, int, int, int, UINT, LONG orientation, const RECT* clip) override {
+        seen.push_back(std::u16string(text) + u" " + std::u16string(orientation == 900 ? u"up" : u"?") +
+                       (clip ? u" clipped" : u""));
+        return 0;
+    }
+    std::vector<std::u16string> seen;
+};
+
+TEST_F(StaticHeaderCellTest, TurnedTextGoesToTheRotatedTextObject) {
+    NotedRotation rotation;
+    CGXAbstractDrawRotatedTextImp*& slot = GridLibraryState::Instance().drawRotatedTextImp;
+    CGXAbstractDrawRotatedTextImp* const installed = slot;
+    slot = &rotation;
+    CGXStyle style;
+    style.SetValue(u"ab").SetFont(CGXFont().SetOrientation(900));
+    DrawCell(staticCell, style, CRect(100, 20, 200, 120));
+    DrawCell(header, style, CRect(100, 20, 200, 120));
+    slot = installed;
+    EXPECT_EQ(rotation.seen, (std::vector<std::u16string>{u"ab up clipped", u"ab up clipped"}));
+    EXPECT_TRUE(dc.Texts().empty());
+}
+
+// An edit cell names no picture: a value that names one is shown as text.
+TEST_F(StaticHeaderCellTest, AnEditCellShowsABitmapsNameAsText) {
+    CGXEditControl edit(&grid, 1);
+    CGXStyle style;
+    style.SetValue(u"#BMP(12)");
+    DrawCell(edit, style, CRect(100, 20, 300, 60));
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].text, u"#BMP(12)");
 }
 
 TEST_F(StaticHeaderCellTest, NothingIsWrittenForAnEmptyValueOrACellOfOnePixel) {
@@ -75,10 +211,10 @@ TEST_F(StaticHeaderCellTest, NothingIsWrittenForAnEmptyValueOrACellOfOnePixel) {
     DrawCell(staticCell, style, CRect(0, 0, 1, 18));
     DrawCell(staticCell, style, CRect(0, 0, 100, 1));
     DrawCell(header, style, CRect(0, 0, 1, 18));
-    EXPECT_TRUE(dc.texts.empty());
+    EXPECT_TRUE(dc.Texts().empty());
     // The header draws not even its face.
     EXPECT_EQ(dc.Pixel(0, 0), kBackground);
-    EXPECT_EQ(dc.fills.size(), 1u); // the fixture's own fill
+    EXPECT_EQ(dc.Fills().size(), 1u); // the fixture's own fill
 }
 
 TEST_F(StaticHeaderCellTest, TheEllipsisAttributeShortensALongValue) {
@@ -87,8 +223,8 @@ TEST_F(StaticHeaderCellTest, TheEllipsisAttributeShortensALongValue) {
     style.SetUserAttribute(kAttrEllipsisKind, u"1");
     const CRect cell(0, 0, 12 * dc.charWidth, 18);
     DrawCell(staticCell, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    const std::u16string& text = dc.texts[0].text;
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    const std::u16string text = dc.Texts()[0].text;
     ASSERT_GE(text.size(), 4u);
     EXPECT_EQ(text.substr(text.size() - 3), u"...");
     EXPECT_LE(static_cast<int>(text.size()) * dc.charWidth, staticCell.GetInnerRect(2, 2, &cell, &style).Width() + 1);
@@ -102,9 +238,9 @@ TEST_F(StaticHeaderCellTest, ABitmapValueIsDrawnAsItsPictureInAStaticCellAndAHea
     for (CGXControl* control : {static_cast<CGXControl*>(&staticCell), static_cast<CGXControl*>(&header)}) {
         SCOPED_TRACE(control == &header ? "header" : "static");
         FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
-        dc.texts.clear();
+        dc.Clear();
         DrawCell(*control, style, cell);
-        EXPECT_TRUE(dc.texts.empty());
+        EXPECT_TRUE(dc.Texts().empty());
         int blue = 0;
         for (int y = cell.top; y < cell.bottom; ++y) {
             for (int x = cell.left; x < cell.right; ++x) {
@@ -144,6 +280,12 @@ TEST_F(StaticHeaderCellTest, ABitmapValueStandsWhereTheCellsAlignmentSays) {
 }
 
 TEST_F(StaticHeaderCellTest, AHeaderStandsOnARaisedFaceAndSinksWhenMarked) {
+    // The face's light edge is the system's highlight colour, whatever it is.
+    const int index = COLOR_BTNHIGHLIGHT;
+    const COLORREF before = ::GetSysColor(index);
+    const COLORREF changed = RGB(250, 240, 230);
+    ::SetSysColors(1, &index, &changed);
+    GridSysColorCache::Refresh();
     const COLORREF highlight = GridSysColorCache::GetColor(COLOR_BTNHIGHLIGHT);
     const COLORREF black = RGB(0, 0, 0);
     const CRect cell(100, 20, 200, 60);
@@ -155,19 +297,22 @@ TEST_F(StaticHeaderCellTest, AHeaderStandsOnARaisedFaceAndSinksWhenMarked) {
     EXPECT_EQ(dc.Pixel(b.left, 40), highlight);
     EXPECT_EQ(dc.Pixel(150, b.bottom - 1), black);
     EXPECT_EQ(dc.Pixel(b.right - 1, 40), black);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    const TextCall raised = dc.texts[0];
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    const TextCall raised = dc.Texts()[0];
 
     FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
-    dc.texts.clear();
+    dc.Clear();
     grid.InstallFeature<MarkAll>(kFeatureMarkEditHeader);
     DrawCell(header, style, cell);
     EXPECT_EQ(dc.Pixel(150, b.top), kBackground); // no highlight
     EXPECT_EQ(dc.Pixel(150, b.bottom - 1), black);
     EXPECT_EQ(dc.Pixel(b.right - 1, 40), black);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].x, raised.x + 1);
-    EXPECT_EQ(dc.texts[0].y, raised.y + 1);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].x, raised.x + 1);
+    EXPECT_EQ(dc.Texts()[0].y, raised.y + 1);
+    ::SetSysColors(1, &index, &before);
+    GridSysColorCache::Refresh();
+    EXPECT_EQ(highlight, changed);
 }
 
 TEST_F(StaticHeaderCellTest, AFlatHeaderHasNoFace) {
@@ -178,7 +323,7 @@ TEST_F(StaticHeaderCellTest, AFlatHeaderHasNoFace) {
     DrawCell(header, style, cell);
     EXPECT_EQ(dc.Pixel(150, 59), kBackground);
     EXPECT_EQ(dc.Pixel(199, 40), kBackground);
-    EXPECT_EQ(dc.texts.size(), 1u);
+    EXPECT_EQ(dc.Texts().size(), 1u);
 
     // A 3-D frame of the style's own replaces the face: here inset, black above and highlight below.
     FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
@@ -196,14 +341,14 @@ TEST_F(StaticHeaderCellTest, AMarkedHeaderWithoutAFaceStillMovesItsText) {
     style.SetValue(u"ab");
     grid.GetParam()->GetProperties()->threeDHeader = FALSE;
     DrawCell(header, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    const TextCall unmarked = dc.texts[0];
-    dc.texts.clear();
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    const TextCall unmarked = dc.Texts()[0];
+    dc.Clear();
     grid.InstallFeature<MarkAll>(kFeatureMarkEditHeader);
     DrawCell(header, style, cell);
-    ASSERT_EQ(dc.texts.size(), 1u);
-    EXPECT_EQ(dc.texts[0].x, unmarked.x + 1);
-    EXPECT_EQ(dc.texts[0].y, unmarked.y + 1);
+    ASSERT_EQ(dc.Texts().size(), 1u);
+    EXPECT_EQ(dc.Texts()[0].x, unmarked.x + 1);
+    EXPECT_EQ(dc.Texts()[0].y, unmarked.y + 1);
 }
 
 // A printed header cell gets a black line on each edge its style leaves bare, when that kind of grid line is
@@ -240,6 +385,9 @@ TEST_F(StaticHeaderCellTest, APrintedHeaderGetsALineOnEachBareEdgeThatIsPrinted)
         {"header, vertical only", 0, FALSE, TRUE, false, true},
         {"body cell", 2, TRUE, TRUE, false, false},
     };
+    // An edge the style gives a border of its own gets none.
+    CGXStyle bordered(style);
+    bordered.SetBorders(kBorderBottom, CGXPenValue(PS_SOLID, 1, RGB(255, 0, 0)));
     grid.SetPrintingMode(TRUE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,6 +398,10 @@ TEST_F(StaticHeaderCellTest, APrintedHeaderGetsALineOnEachBareEdgeThatIsPrinted)
         EXPECT_EQ(blackIn(bottomEdge) > 0, c.bottomLine);
         EXPECT_EQ(blackIn(rightEdge) > 0, c.rightLine);
     }
+    FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
+    properties->printHorizontalLines = TRUE;
+    header.Draw(&dc, cell, 0, 2, bordered, &bordered);
+    EXPECT_EQ(blackIn(bottomEdge), 0) << "the style's own border";
     grid.SetPrintingMode(FALSE);
 }
 

@@ -43,7 +43,12 @@ protected:
 
 TEST_F(CheckBoxExTest, AClickChangesTheControlAtOnceAndTheCellWhenStored) {
     grid.SetCurrentCell(2, 2);
+    host.Paint();
+    grid.paintedClips.clear();
     Click(InBox(2, 2));
+    EXPECT_NE(std::find(grid.paintedClips.begin(), grid.paintedClips.end(), grid.CalcCellRect(2, 2)),
+              grid.paintedClips.end())
+        << "the edited value painted at once";
     EXPECT_TRUE(control->IsActive());
     EXPECT_TRUE(control->IsModified());
     EXPECT_EQ(Value(2, 2), CString(u"1")) << "not stored yet";
@@ -110,6 +115,34 @@ TEST_F(CheckBoxExTest, AReadOnlyCellIgnoresClicksSpaceAndDelete) {
     Click(InBox(2, 2));
     Space();
     Key(WM_KEYDOWN, VK_DELETE);
+    EXPECT_FALSE(control->IsModified());
+    grid.SetCurrentCell(3, 2);
+    EXPECT_EQ(Value(2, 2), CString(u"1"));
+}
+
+// A grid that lets no cell be edited.
+class NoEditingGrid : public CellGrid {
+public:
+    BOOL OnStartEditing(ROWCOL, ROWCOL) override { return FALSE; }
+};
+
+class CheckBoxExInNoEditingGridTest : public CellControlFixture<CGXCheckBoxEx, NoEditingGrid> {
+protected:
+    void SetUp() override {
+        Init(new CGXCheckBoxEx(&grid, FALSE), kCheckBoxExId);
+        grid.SetValueRange(CGXRange(2, 2, 2, 2), u"1");
+    }
+};
+
+// Where the grid refuses to start editing, a click on the box changes nothing: the box is not activated, shows
+// its cell's value, and the cell keeps it.
+TEST_F(CheckBoxExInNoEditingGridTest, AClickOnTheBoxChangesNothing) {
+    grid.SetCurrentCell(2, 2);
+    const CRect inner = control->GetInnerRect(2, 2);
+    const POINT box{inner.left + 9, inner.top + 8};
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, box);
+    Send(WM_LBUTTONUP, 0, box);
+    EXPECT_FALSE(control->IsActive());
     EXPECT_FALSE(control->IsModified());
     grid.SetCurrentCell(3, 2);
     EXPECT_EQ(Value(2, 2), CString(u"1"));

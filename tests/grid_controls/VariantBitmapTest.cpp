@@ -8,6 +8,7 @@
 #include "platform/base/GlobalMemory.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/BrowserTestGrid.h"
+#include "tests/support/DrawingLog.h"
 
 #include <cstring>
 
@@ -91,9 +92,9 @@ TEST(VariantToDIB, FindsTheBitmapFileAfterAnyHeaderAndDropsItsFileHeader) {
 }
 
 TEST(VariantToDIB, DrawVariantDIBDrawsTheBitmapAndFreesItWhenAsked) {
-    HDC hdc = GdiCreateRecordingDC(100, 100);
+    testsupport::DrawingLog drawing;
     CDC dc;
-    dc.Attach(hdc);
+    dc.CreateCompatibleDC(nullptr);
     const COleVariant value = ByteArray(BitmapFile());
     HGLOBAL used = DrawVariantDIB(&dc, value, CRect(10, 10, 50, 50), 0, 0, nullptr, nullptr, FALSE);
     ASSERT_NE(used, nullptr);
@@ -103,17 +104,9 @@ TEST(VariantToDIB, DrawVariantDIBDrawsTheBitmapAndFreesItWhenAsked) {
     EXPECT_EQ(::GlobalFlags(used), GMEM_INVALID_HANDLE) << "freed after drawing";
     EXPECT_EQ(DrawVariantDIB(&dc, COleVariant(3.0), CRect(10, 10, 50, 50), 0, 0, nullptr, nullptr, TRUE),
               nullptr);
-    std::vector<std::string> blits;
-    for (const GdiRecord& record : GdiGetRecords(hdc)) {
-        const std::string text = GdiFormatRecord(record);
-        if (text.rfind("StretchDIBits(", 0) == 0) {
-            blits.push_back(text);
-        }
-    }
+    const std::vector<GdiRecord> blits = drawing.Of("StretchDIBits");
     ASSERT_EQ(blits.size(), 2u);
-    EXPECT_EQ(blits[0].rfind("StretchDIBits(10,10,2,2,0,0,2,2,", 0), 0u) << blits[0];
-    dc.Detach();
-    ::DeleteDC(hdc);
+    EXPECT_EQ(GdiFormatRecord(blits[0]).rfind("StretchDIBits(10,10,2,2,0,0,2,2,", 0), 0u) << drawing.Dump();
 }
 
 template <class Grid>
@@ -136,28 +129,28 @@ struct DaoBitmapFixture : ::testing::Test {
         style.SetUserAttributeObject(CGXDaoBitmap::kBitmapAttribute, attribute);
         grid.SetStyleRange(CGXRange(row, col, row, col), &style);
     }
-    // The drawing operations of the cell.
+    // The drawing calls of the cell in a 100 x 40 rectangle.
     std::vector<std::string> Draw(ROWCOL row, ROWCOL col) {
-        HDC hdc = GdiCreateRecordingDC(300, 100);
+        testsupport::DrawingLog drawing;
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        control->Draw(&dc, CRect(0, 0, 100, 40), row, col, grid.LookupStyleRowCol(row, col), nullptr);
         std::vector<std::string> out;
-        {
-            CDC dc;
-            dc.Attach(hdc);
-            control->Draw(&dc, CRect(0, 0, 100, 40), row, col, grid.LookupStyleRowCol(row, col), nullptr);
-            for (const GdiRecord& record : GdiGetRecords(hdc)) {
-                const std::string text = GdiFormatRecord(record);
-                out.push_back(text.substr(0, text.find('(')));
-            }
-            dc.Detach();
+        for (const GdiRecord& record : drawing.Records()) {
+            out.push_back(GdiFormatRecord(record));
         }
-        ::DeleteDC(hdc);
         return out;
     }
-    static bool Has(const std::vector<std::string>& ops, const char* op) {
-        return std::find(ops.begin(), ops.end(), op) != ops.end();
+    // The calls of the operation.
+    static std::vector<std::string> Of(const std::vector<std::string>& calls, const std::string& op) {
+        std::vector<std::string> out;
+        std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),
+                     [&](const std::string& call) { return call.rfind(op + "(", 0) == 0; });
+        return out;
     }
-    static bool HasText(const std::vector<std::string>& ops) {
-        return Has(ops, "DrawText") || Has(ops, "ExtTextOut") || Has(ops, "TextOut");
+    static bool Has(const std::vector<std::string>& calls, const char* op) { return !Of(calls, op).empty(); }
+    static bool HasText(const std::vector<std::string>& calls) {
+        return Has(calls, "DrawText") || Has(calls, "ExtTextOut") || Has(calls, "TextOut");
     }
 
     Grid grid;
@@ -185,6 +178,54 @@ TEST_F(DaoBitmapTest, ShowsTheBitmapOfItsBytesAndItsTextWithoutThem) {
     const auto text = Draw(2, 1);
     EXPECT_FALSE(Has(text, "StretchDIBits"));
     EXPECT_TRUE(HasText(text)) << ::testing::PrintToString(text);
+}
+
+// The bitmap keeps its size and takes its place in the cell's inner rectangle by the cell's alignment.
+TEST_F(DaoBitmapTest, TheBitmapIsPlacedByTheCellsAlignment) {
+    SetBytes(1, 1, BitmapFile());
+    const CRect cell(0, 0, 100, 40);
+    const CRect inner = control->CGXControl::GetInnerRect(1, 1, &cell, &grid.LookupStyleRowCol(1, 1));
+    struct Case {
+        int horizontal, vertical;
+        LONG x, y;
+    };
+    const Case cases[] = {
+        {DT_LEFT, DT_TOP, inner.left, inner.top},
+        {DT_CENTER, DT_TOP, inner.left + (inner.Width() - 2) / 2, inner.top},
+        {DT_RIGHT, DT_VCENTER, inner.right - 2, inner.top + (inner.Height() - 2) / 2},
+        {DT_LEFT, DT_BOTTOM, inner.left, inner.bottom - 2},
+    };
+    for (const Case& c : cases) {
+        CGXStyle aligned;
+        aligned.SetHorizontalAlignment(c.horizontal).SetVerticalAlignment(c.vertical);
+        grid.SetStyleRange(CGXRange(1, 1, 1, 1), &aligned);
+        const std::vector<std::string> blits = Of(Draw(1, 1), "StretchDIBits");
+        ASSERT_EQ(blits.size(), 1u);
+        const std::string at = "StretchDIBits(" + std::to_string(c.x) + "," + std::to_string(c.y) + ",2,2,";
+        EXPECT_EQ(blits[0].rfind(at, 0), 0u) << blits[0] << " for " << c.horizontal << ", " << c.vertical;
+    }
+}
+
+// Around the bitmap the cell has its background (here its 3-D frame) and its children; a cell too small for a
+// picture shows only its background.
+TEST_F(DaoBitmapTest, TheBitmapCellHasItsBackgroundAndChildren) {
+    auto* child = new NotingChild(control);
+    control->AddChild(child);
+    SetBytes(1, 1, BitmapFile());
+    CGXStyle framed;
+    framed.SetDraw3dFrame(1);
+    grid.SetStyleRange(CGXRange(1, 1, 1, 1), &framed);
+    const std::vector<std::string> calls = Draw(1, 1);
+    EXPECT_EQ(Of(calls, "ExtTextOut").size(), 4u) << "the raised frame's four edges";
+    EXPECT_EQ(Of(calls, "StretchDIBits").size(), 1u);
+    EXPECT_EQ(child->Draws(), 1);
+
+    testsupport::DrawingLog drawing;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    control->Draw(&dc, CRect(0, 0, 1, 40), 1, 1, grid.LookupStyleRowCol(1, 1), nullptr);
+    EXPECT_EQ(drawing.Count("StretchDIBits"), 0);
+    EXPECT_EQ(child->Draws(), 1) << "nor its children";
 }
 
 TEST_F(DaoBitmapBrowserTest, TheBrowserGridKeepsTheBitmapUntilTheBytesChange) {
