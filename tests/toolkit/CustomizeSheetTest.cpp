@@ -79,6 +79,14 @@ TEST_F(CustomizeSheetTest, LookChangesReachTheSiblingPagesAndCustomisingEndsWith
     EXPECT_FALSE(m_manager->IsToolTips());
     // The tooltips change the pages' buttons not at all.
     EXPECT_EQ(m_pCommands->styleChanges, (std::vector<WPARAM>{SEC_STYLE_COOLLOOK, SEC_STYLE_LARGEBUTTONS}));
+    // The sheet's Apply sets the look the boxes show again, whatever the program set meanwhile.
+    m_manager->SetCoolLook(TRUE);
+    m_manager->SetLargeButtons(FALSE);
+    m_manager->SetToolTips(TRUE);
+    EXPECT_TRUE(static_cast<CPropertyPage*>(m_pList.get())->OnApply());
+    EXPECT_FALSE(m_manager->IsCoolLook());
+    EXPECT_TRUE(m_manager->IsLargeButtons());
+    EXPECT_FALSE(m_manager->IsToolTips());
 
     m_pList->DestroyWindow();
     EXPECT_TRUE(m_manager->IsCustomizing()); // the commands page still drags buttons

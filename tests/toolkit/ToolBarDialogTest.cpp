@@ -156,6 +156,11 @@ TEST_F(ToolBarDialogTest, AUserToolBarCanBeRenamedAndDeletedAStandardOneReset) {
     pStd->GetClientRect(&client);
     ::GetUpdateRect(pStd->m_hWnd, &invalid, FALSE);
     EXPECT_EQ(CRect(invalid), client);
+    // Reset with nothing to lay out anew: still drawn again whole.
+    pStd->UpdateWindow();
+    Click(IDC_SEC_RESET);
+    ::GetUpdateRect(pStd->m_hWnd, &invalid, FALSE);
+    EXPECT_EQ(CRect(invalid), client);
 
     // The menu bar's Reset builds its buttons from its menu again.
     HMENU menu = ::CreateMenu();
