@@ -89,6 +89,15 @@ TEST_F(ProgressTest, PercentAndRectanglesFollowRangeStyleAndPosition) {
         EXPECT_EQ(bar, c.bar) << c.pos << " style " << c.style;
         EXPECT_EQ(background, c.background) << c.pos << " style " << c.style;
     }
+    // Resized, the control lays the bar out in its new client.
+    m_progress.SetProgressStyle(0);
+    m_progress.SetRange(0, 100);
+    m_progress.SetPos(50);
+    m_progress.MoveWindow(0, 0, 102, 22);
+    CRect bar, background;
+    ASSERT_TRUE(m_progress.CalcRects(m_progress.GetPercent(), bar, background));
+    EXPECT_EQ(bar, CRect(0, 0, 50, 20));
+    EXPECT_EQ(background, CRect(50, 0, 100, 20));
 }
 
 TEST_F(ProgressTest, PercentTextChangesColourWhereTheBarEnds) {
