@@ -6,9 +6,8 @@
 #include "DockApp.h"
 #include "DockAppIds.h"
 
-#include "platform/kernel/Threads.h"
+#include "support/ModalScript.h"
 #include "toolkit/base/ToolkitResourceIds.h"
-#include "toolkit/customize/SECNewToolBar.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +46,10 @@ inline void DragCommand(SECToolBarSheet& sheet, int nCategory, int nButton, SECC
     page.SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
 }
 
-// Answers the new-toolbar dialog: types the name and presses OK.
-inline LRESULT CALLBACK AnswerNewToolBar(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code >= 0 && call->message == WM_INITDIALOG &&
-        dynamic_cast<SECNewToolBar*>(CWnd::FromHandlePermanent(call->hwnd))) {
-        ::PostMessageW(::GetDlgItem(call->hwnd, IDC_SEC_NEWNAME), WM_SETTEXT, 0,
-                       reinterpret_cast<LPARAM>(kNewToolBarName));
-        ::PostMessageW(call->hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(call->hwnd, IDOK)));
-    }
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+// Answers the new-toolbar dialog as a person would: types the name and presses OK.
+inline void NameTheNewToolBar(testsupport::ModalScript& script) {
+    script.Then(testsupport::ModalScript::Type(IDC_SEC_NEWNAME, kNewToolBarName))
+        .Then(testsupport::ModalScript::Click(IDOK));
 }
 
 // "New..." on the Toolbars page, named kNewToolBarName; the toolbar made, or null.
@@ -65,11 +57,9 @@ inline SECCustomToolBar* NewToolBarFromTheSheet(SECToolBarSheet& sheet, SECToolB
     if (!sheet.SetActivePage(&sheet.m_toolBarsPage)) {
         return nullptr;
     }
-    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, AnswerNewToolBar, nullptr, ::GetCurrentThreadId());
-    CWnd* button = sheet.m_toolBarsPage.GetDlgItem(IDC_SEC_NEW);
-    sheet.m_toolBarsPage.SendMessageW(WM_COMMAND, MAKEWPARAM(IDC_SEC_NEW, BN_CLICKED),
-                                      reinterpret_cast<LPARAM>(button->m_hWnd));
-    ::UnhookWindowsHookEx(hook);
+    testsupport::ModalScript script;
+    NameTheNewToolBar(script);
+    testsupport::ModalScript::Click(IDC_SEC_NEW)(sheet.m_toolBarsPage.m_hWnd);
     return manager.FindToolBar(SEC_IDW_FIRST_USER_TOOLBAR);
 }
 

@@ -194,11 +194,13 @@ TEST_F(DockAppCustomizeTest, TheToolBarListsCustomizeAndNewButtonsGoOnInTheSheet
         ASSERT_NE(frame, nullptr);
         frame->SendMessageW(WM_COMMAND, ID_DOCK_CUSTOMIZE);
         ASSERT_TRUE(frame->m_pCustomize && frame->m_pCustomize->IsWindowVisible());
-        HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, AnswerNewToolBar, nullptr, ::GetCurrentThreadId());
-        frame->m_pCustomize->SendMessageW(
-            WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-            reinterpret_cast<LPARAM>(frame->m_pCustomize->GetDlgItem(button)->m_hWnd));
-        ::UnhookWindowsHookEx(hook);
+        {
+            testsupport::ModalScript script;
+            if (button == IDC_SEC_NEW) {
+                NameTheNewToolBar(script);
+            }
+            testsupport::ModalScript::Click(static_cast<int>(button))(frame->m_pCustomize->m_hWnd);
+        }
         fwtest::DrainQueue();
         EXPECT_FALSE(frame->m_pCustomize && frame->m_pCustomize->GetSafeHwnd() &&
                      frame->m_pCustomize->IsWindowVisible());

@@ -1,13 +1,60 @@
-// The toolkit's control-bar base: sizes per docking state, proportional child layout, the inside rectangle
-// and the border colours.
+// The toolkit's control-bar base: sizes per docking state, proportional child layout, the inside rectangle,
+// the borders (where each line lies and its colour) and the margins' background.
+#include "DrawnFills.h"
+
 #include "platform/framework/FrameworkTestSupport.h"
 
 #include "toolkit/bars/SECControlBar.h"
 #include "toolkit/bars/SECDockContext.h"
+#include "toolkit/base/ToolkitResourceIds.h"
+
+#include "platform/display/DisplayBackend.h"
+
+#include <string>
 
 #include <vector>
 
 namespace {
+
+// A bar that keeps what its context menu showed and where it opened, read while the menu is up; then it puts
+// the menu away.
+class ContextMenuBar : public SECControlBar {
+public:
+    static constexpr UINT kLook = WM_APP + 0x2B1;
+    static constexpr UINT kOwnItem = 0x7A01;
+    struct Item {
+        UINT id;
+        bool checked;
+        std::u16string text;
+    };
+    std::vector<Item> items;
+    CPoint openedAt{-1, -1};
+
+protected:
+    void OnExtendContextMenu(CMenu* pMenu) override { pMenu->AppendMenu(MF_STRING, kOwnItem, u"&Own"); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_INITMENUPOPUP) {
+            CMenu* menu = CMenu::FromHandle(reinterpret_cast<HMENU>(wParam));
+            for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+                CString text;
+                menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+                items.push_back({menu->GetMenuItemID(i),
+                                 (menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0,
+                                 std::u16string(static_cast<LPCTSTR>(text))});
+            }
+            PostMessageW(kLook);
+        } else if (message == kLook) {
+            CRect popup;
+            if (HWND shown = ::FindWindowW(u"#32768", nullptr); shown && ::GetWindowRect(shown, &popup)) {
+                openedAt = popup.TopLeft();
+            }
+            DisplayInjectKey(VK_ESCAPE, 0, TRUE, FALSE);
+            DisplayInjectKey(VK_ESCAPE, 0, FALSE, FALSE);
+            return 0;
+        }
+        return SECControlBar::WindowProc(message, wParam, lParam);
+    }
+};
 
 class ControlBarTest : public fwtest::FrameworkTest {
 protected:
@@ -136,6 +183,129 @@ TEST_F(ControlBarTest, BordersAreButtonFaceUnlessColouredBordersAreAsked) {
     EXPECT_EQ(topLine(0, rect), ::GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(rect, CRect(0, SECGetToolkitMetrics().cyBorder, 50, 10));
     EXPECT_EQ(topLine(CBRS_EX_COOLBORDERS, rect), ::GetSysColor(COLOR_BTNSHADOW));
+}
+
+// Framework-style borders: the dark lines (shadow with coloured borders, else button face) at the edges, the
+// right and bottom ones a pixel in with the 3D border and the light lines (highlight) inside them; a bar
+// docked down a side has its left line longer and its top and bottom lines shorter. The rectangle left is
+// the inside of the toolkit's border sizes. Flat borders take a pixel a side and leave the gripper's two
+// raised lines, a pixel in from them and the end inset from the ends.
+TEST_F(ControlBarTest, EachBorderLineLiesAtItsEdgeInItsColour) {
+    const ToolkitMetrics& m = SECGetToolkitMetrics();
+    const COLORREF face = m.clrBtnFace, dark = m.clrBtnShadow, light = m.clrBtnHilite;
+    ASSERT_TRUE(m.bIsNewShell);
+    const int bx = m.cxBorder, by = m.cyBorder;
+    using toolkittest::DrawnFill;
+    struct Case {
+        const char* name;
+        DWORD align, borders, exStyle;
+        CRect rect;
+        std::vector<DrawnFill> fills;
+        CRect inside;
+    } cases[] = {
+        {"across, 3D, coloured", CBRS_ALIGN_TOP, CBRS_BORDER_ANY | CBRS_BORDER_3D, CBRS_EX_COOLBORDERS,
+         CRect(0, 0, 100, 30),
+         {{CRect(0, by, 1, 30 - by), dark}, {CRect(0, 0, 100, 1), dark},
+          {CRect(98, by, 99, 30 - by), dark}, {CRect(0, 28, 100, 29), dark},
+          {CRect(1, by, 2, 30 - by), light}, {CRect(0, 1, 100, 2), light},
+          {CRect(99, by, 100, 30 - by), light}, {CRect(0, 29, 100, 30), light}},
+         CRect(bx, by, 100 - bx, 30 - by)},
+        {"across, flat lines, plain", CBRS_ALIGN_BOTTOM, CBRS_BORDER_TOP | CBRS_BORDER_RIGHT, 0,
+         CRect(0, 0, 100, 30),
+         {{CRect(0, 0, 100, 1), face}, {CRect(99, by, 100, 30), face}},
+         CRect(0, by, 100 - bx, 30)},
+        {"down a side, 3D, coloured", CBRS_ALIGN_LEFT, CBRS_BORDER_ANY | CBRS_BORDER_3D, CBRS_EX_COOLBORDERS,
+         CRect(0, 0, 30, 100),
+         {{CRect(0, -2, 1, 102), dark}, {CRect(2, 0, 29, 1), dark},
+          {CRect(28, 0, 29, 100), dark}, {CRect(2, 98, 29, 99), dark},
+          {CRect(1, -2, 2, 102), light}, {CRect(2, 1, 29, 2), light}},
+         CRect(bx, by, 30 - bx, 100 - by)},
+        // The gripper strip: (1, 1) in, deflated by 1, 17 wide, 3 from the ends; its lines 4 and 8 in.
+        {"flat, gripped", CBRS_ALIGN_TOP, CBRS_BORDER_ANY, CBRS_EX_FLATSTYLE | CBRS_EX_GRIPPER,
+         CRect(0, 0, 100, 30),
+         {{CRect(6, 5, 9, 25), dark}, {CRect(6, 5, 8, 24), light},
+          {CRect(10, 5, 13, 25), dark}, {CRect(10, 5, 12, 24), light}},
+         CRect(1, 1, 99, 29)},
+        {"flat, gripped, down a side", CBRS_ALIGN_LEFT, CBRS_BORDER_ANY, CBRS_EX_FLATSTYLE | CBRS_EX_GRIPPER,
+         CRect(0, 0, 30, 100),
+         {{CRect(5, 6, 25, 9), dark}, {CRect(5, 6, 24, 8), light},
+          {CRect(5, 10, 25, 13), dark}, {CRect(5, 10, 24, 12), light}},
+         CRect(1, 1, 29, 99)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_bar.Create(&m_parent, u"Bar", WS_CHILD | WS_VISIBLE | c.align | c.borders, c.exStyle, 100));
+        CClientDC dc(&m_bar);
+        testsupport::DrawingLog log;
+        CDC memory;
+        memory.CreateCompatibleDC(&dc);
+        CRect rect = c.rect;
+        m_bar.DrawBorders(&memory, rect);
+        EXPECT_EQ(toolkittest::DrawnFills(log), c.fills) << log.Dump();
+        EXPECT_EQ(rect, c.inside);
+        m_bar.DestroyWindow();
+    }
+}
+
+// With margins, erasing paints the four strips around the inside in button face: the rows above and below
+// across the clip box, the columns left and right between them.
+TEST_F(ControlBarTest, TheMarginsAreErasedInButtonFace) {
+    ASSERT_TRUE(m_bar.Create(&m_parent, u"Bar", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CBRS_EX_BORDERSPACE, 100));
+    m_bar.SetWindowPos(nullptr, 0, 0, 200, 40, SWP_NOZORDER | SWP_NOMOVE);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    using toolkittest::DrawnFill;
+    testsupport::DrawingLog log;
+    CClientDC screen(&m_bar);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 200, 40);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    m_bar.SendMessageW(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()));
+    dc.SelectObject(old);
+    const std::vector<DrawnFill> fills = toolkittest::DrawnFills(log);
+    ASSERT_GE(fills.size(), 4u) << log.Dump();
+    EXPECT_EQ(std::vector<DrawnFill>(fills.begin(), fills.begin() + 4),
+              (std::vector<DrawnFill>{{CRect(0, 0, 200, 10), face},
+                                      {CRect(0, 30, 200, 40), face},
+                                      {CRect(0, 10, 10, 30), face},
+                                      {CRect(190, 10, 200, 30), face}}));
+}
+
+// The context menu, only with its style: "Allow Docking", checked while the bar may dock, "Hide" and what the
+// bar adds; asked for from the keyboard it opens a quarter into the bar and 10 pixels down.
+TEST_F(ControlBarTest, TheContextMenuOffersDockingAndHidingWhereItsStyleAsks) {
+    m_parent.ShowWindow(SW_SHOW); // active, to take the key that puts the menu away
+    ContextMenuBar bar;
+    ASSERT_TRUE(bar.Create(&m_parent, u"Bar", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0, 101));
+    bar.MoveWindow(0, 0, 200, 40);
+    auto open = [&](CPoint at) {
+        bar.items.clear();
+        bar.openedAt = CPoint(-1, -1);
+        bar.SendMessageW(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar.m_hWnd), MAKELPARAM(at.x, at.y));
+        fwtest::DrainQueue();
+    };
+    open(CPoint(50, 50));
+    EXPECT_TRUE(bar.items.empty()) << "no menu without the style";
+
+    bar.SetExStyle(CBRS_EX_STDCONTEXTMENU, FALSE);
+    for (DWORD dock : {static_cast<DWORD>(CBRS_ALIGN_ANY), DWORD{0}}) {
+        bar.EnableDocking(dock);
+        open(CPoint(50, 50));
+        ASSERT_EQ(bar.items.size(), 3u) << dock;
+        EXPECT_EQ(bar.items[0].id, static_cast<UINT>(ID_SEC_ALLOWDOCKING));
+        EXPECT_EQ(bar.items[0].text, u"&Allow Docking");
+        EXPECT_EQ(bar.items[0].checked, dock != 0);
+        EXPECT_EQ(bar.items[1].id, static_cast<UINT>(ID_SEC_HIDE));
+        EXPECT_EQ(bar.items[1].text, u"&Hide");
+        EXPECT_EQ(bar.items[2].id, ContextMenuBar::kOwnItem);
+        EXPECT_EQ(bar.openedAt, CPoint(50, 50));
+    }
+    open(CPoint(-1, -1));
+    CPoint keyboard(200 / 4, 10);
+    bar.ClientToScreen(&keyboard);
+    EXPECT_EQ(bar.openedAt, keyboard);
+    bar.DestroyWindow();
 }
 
 // Docking enabled, a bar without an owner is owned by its parent, so that its notices still reach that window

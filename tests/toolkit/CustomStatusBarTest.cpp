@@ -1,5 +1,6 @@
 // The custom status bar: pane set-up and layout, what reaches the control, pane attributes, the window text,
 // the progress display, and what the panes look like.
+#include "DrawnFills.h"
 #include "ToolkitTestSupport.h"
 
 using namespace toolkittest;
@@ -212,6 +213,42 @@ TEST_F(ToolkitTest, TheBarKeepsItsGripCornerAndLiesAsARow) {
     EXPECT_EQ(client.top - window.top, inset.top - 2);
 }
 
+// A status bar given borders draws them in its frame, around the panes, in window coordinates, and leaves
+// what the panes show as it was.
+TEST_F(ToolkitTest, AStatusBarsBordersAreDrawnAroundItsPanesLeavingThemAsTheyWere) {
+    SECCustomStatusBar bar;
+    ASSERT_TRUE(bar.Create(m_frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_ANY | CBRS_BORDER_3D,
+                           AFX_IDW_STATUS_BAR + 1));
+    const UINT ids[] = {ID_PANE_MODE};
+    ASSERT_TRUE(bar.SetPanes(ids, 1));
+    SECPaneAttributes a;
+    a.nIndex = 0;
+    a.clrBack = RGB(0, 128, 0);
+    a.cx = 80;
+    a.fMask = SBP_BACKGROUND | SBP_TEXT | SBP_WIDTH; // green, no text
+    ASSERT_TRUE(bar.SetPaneAttributes(a, FALSE));
+    m_frame->RecalcLayout();
+    bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME);
+    CRect window, client, pane;
+    bar.GetWindowRect(&window);
+    bar.GetClientRect(&client);
+    bar.ClientToScreen(&client);
+    ASSERT_GT(client.left, window.left) << "a frame to draw in";
+    bar.GetPaneRect(0, &pane);
+    const CPoint inPane = pane.CenterPoint();
+    ASSERT_EQ(::DisplayGetPixel(bar.m_hWnd, inPane.x, inPane.y), RGB(0, 128, 0));
+
+    testsupport::DrawingLog log;
+    bar.SendMessageW(WM_NCPAINT, 1);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const std::vector<DrawnFill> fills = DrawnFills(log);
+    const DrawnFill top{CRect(0, 0, window.Width(), 1), face};
+    EXPECT_NE(std::find(fills.begin(), fills.end(), top), fills.end()) << log.Dump();
+    EXPECT_EQ(::DisplayGetPixel(bar.m_hWnd, inPane.x, inPane.y), RGB(0, 128, 0)) << "the panes not erased";
+    bar.DestroyWindow();
+    m_frame->RecalcLayout();
+}
+
 // Over a pane with a cursor of its own the pointer takes it; over the others the control's.
 TEST_F(ToolkitTest, APanesCursorShowsOverThatPaneOnly) {
     const HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND);
@@ -342,6 +379,78 @@ TEST_F(ToolkitTest, APaneNarrowerThanItsTextKeepsTheTextInside) {
         ASSERT_TRUE(Bar().SetPaneAttributes(a, TRUE));
         EXPECT_GT(DrawnPixels(Bar(), 0, white, 60, 0, false), 0) << "a wide pane shows its text";
         EXPECT_EQ(DrawnPixels(Bar(), 0, white, 6, 6, false), 0) << coloured;
+    }
+}
+
+// How a pane is drawn, call by call: its text from 1 pixel inside the left edge (inside the right one when
+// right-aligned, at the middle when centred) and centred vertically, transparently and clipped to the pane,
+// over a fill of its background colour when it has one, in its text colour when it has one; a bitmap pane
+// copies its bitmap to the pane's corner and writes no text. The DC is left as it was.
+TEST_F(ToolkitTest, APaneIsDrawnWithItsAlignmentColoursAndBitmap) {
+    CClientDC screen(&Bar());
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 30, 14));
+    const CRect pane(10, 2, 110, 24);
+    const COLORREF fore = RGB(255, 255, 255), back = RGB(0, 128, 0);
+    struct Case {
+        const char* name;
+        UINT mask;
+        UINT align;
+        int x;            // where the text starts, or -1 for no text
+        bool coloured;
+    } cases[] = {
+        {"plain", SBP_TEXT, 0, pane.left + 1, false},
+        {"coloured", SBP_TEXT | SBP_FOREGROUND | SBP_BACKGROUND, 0, pane.left + 1, true},
+        {"right", SBP_TEXT | SBP_TEXTALIGN, TA_RIGHT, pane.right - 1, false},
+        {"centred", SBP_TEXT | SBP_TEXTALIGN, TA_CENTER, pane.left + pane.Width() / 2, false},
+        {"bitmap", SBP_TEXT | SBP_BITMAP, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SECPaneAttributes a;
+        a.nIndex = 1;
+        a.strText = u"Navigating";
+        a.clrFore = fore;
+        a.clrBack = back;
+        a.nAlign = c.align;
+        a.pBitmap = &bitmap;
+        a.fMask = c.mask;
+        ASSERT_TRUE(Bar().SetPaneAttributes(a, FALSE));
+        testsupport::DrawingLog log;
+        CDC memory;
+        memory.CreateCompatibleDC(&screen);
+        CBitmap surface;
+        surface.CreateCompatibleBitmap(&screen, 120, 30);
+        CBitmap* old = memory.SelectObject(&surface);
+        const int textHeight = memory.GetTextExtent(CString(u"Navigating")).cy;
+        const int levelBefore = ::SaveDC(memory.GetSafeHdc());
+        DRAWITEMSTRUCT dis{};
+        dis.itemID = 1;
+        dis.hDC = memory.GetSafeHdc();
+        dis.rcItem = pane;
+        log.Clear();
+        Bar().DrawPane(&dis);
+        const std::vector<GdiRecord> texts = log.Of("ExtTextOut");
+        if (c.x < 0) {
+            EXPECT_TRUE(texts.empty()) << log.Dump();
+            EXPECT_TRUE(log.Has("BitBlt(10,2,30,14,0,0,30,14," + std::to_string(SRCCOPY) + ")")) << log.Dump();
+        } else {
+            ASSERT_EQ(texts.size(), 1u) << log.Dump();
+            const UINT options = ETO_CLIPPED | (c.coloured ? ETO_OPAQUE : 0);
+            EXPECT_EQ(texts[0].args, (std::vector<long long>{c.x, pane.top + (pane.Height() - textHeight) / 2,
+                                                               options, pane.left, pane.top, pane.right,
+                                                               pane.bottom, 0}));
+            EXPECT_EQ(texts[0].text, u"Navigating");
+            EXPECT_TRUE(log.Has("SetBkMode(" + std::to_string(TRANSPARENT) + ")")) << log.Dump();
+            EXPECT_EQ(log.Has("SetTextColor(" + std::to_string(fore) + ")"), c.coloured) << log.Dump();
+            EXPECT_EQ(log.Has("SetBkColor(" + std::to_string(back) + ")"), c.coloured) << log.Dump();
+            EXPECT_EQ(log.Count("SetTextAlign"), c.align ? 1 : 0) << log.Dump();
+            if (c.align) {
+                EXPECT_TRUE(log.Has("SetTextAlign(" + std::to_string(c.align) + ")")) << log.Dump();
+            }
+        }
+        EXPECT_EQ(::SaveDC(memory.GetSafeHdc()), levelBefore + 1) << "the DC's state given back";
+        memory.SelectObject(old);
     }
 }
 

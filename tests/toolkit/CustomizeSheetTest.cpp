@@ -1,8 +1,9 @@
 // The pages of the customisation sheet, made side by side in a container as a sheet holds them: the
-// toolbar list page telling its siblings of look changes, and the commands page's categories, button
-// descriptions and drops onto toolbars.
+// toolbar list page telling its siblings of look changes and making toolbars with the sheet left up, and
+// the commands page's categories, button descriptions and drops onto toolbars.
 #include "ToolBarTestSupport.h"
 
+#include "support/ModalScript.h"
 #include "toolkit/base/ToolkitResourceIds.h"
 #include "toolkit/customize/SECToolBarCmdPage.h"
 #include "toolkit/customize/SECToolBarListPage.h"
@@ -71,14 +72,42 @@ TEST_F(CustomizeSheetTest, LookChangesReachTheSiblingPagesAndCustomisingEndsWith
     Click(*m_pList, IDC_SEC_COOLLOOK);
     m_pList->CheckDlgButton(IDC_SEC_LARGEBUTTONS, BST_CHECKED);
     Click(*m_pList, IDC_SEC_LARGEBUTTONS);
+    m_pList->CheckDlgButton(IDC_SEC_TOOLTIPS, BST_UNCHECKED);
+    Click(*m_pList, IDC_SEC_TOOLTIPS);
     EXPECT_FALSE(m_manager->IsCoolLook());
     EXPECT_TRUE(m_manager->IsLargeButtons());
+    EXPECT_FALSE(m_manager->IsToolTips());
+    // The tooltips change the pages' buttons not at all.
     EXPECT_EQ(m_pCommands->styleChanges, (std::vector<WPARAM>{SEC_STYLE_COOLLOOK, SEC_STYLE_LARGEBUTTONS}));
+    // The sheet's Apply sets the look the boxes show again, whatever the program set meanwhile.
+    m_manager->SetCoolLook(TRUE);
+    m_manager->SetLargeButtons(FALSE);
+    m_manager->SetToolTips(TRUE);
+    EXPECT_TRUE(static_cast<CPropertyPage*>(m_pList.get())->OnApply());
+    EXPECT_FALSE(m_manager->IsCoolLook());
+    EXPECT_TRUE(m_manager->IsLargeButtons());
+    EXPECT_FALSE(m_manager->IsToolTips());
 
     m_pList->DestroyWindow();
     EXPECT_TRUE(m_manager->IsCustomizing()); // the commands page still drags buttons
     m_pCommands->DestroyWindow();
     EXPECT_FALSE(m_manager->IsCustomizing());
+}
+
+// New... on the page names the toolbar in its dialog and makes it; the sheet stays up, customising.
+TEST_F(CustomizeSheetTest, NewOnThePageMakesAToolBarAndTheSheetStaysUp) {
+    const size_t bars = m_manager->ToolBars().size();
+    {
+        testsupport::ModalScript script{testsupport::ModalScript::Type(IDC_SEC_NEWNAME, u"Made here"),
+                                        testsupport::ModalScript::Click(IDOK)};
+        Click(*m_pList, IDC_SEC_NEW);
+    }
+    ASSERT_EQ(m_manager->ToolBars().size(), bars + 1);
+    SECCustomToolBar* made = m_manager->ToolBars().back();
+    EXPECT_TRUE(made->IsFloating());
+    EXPECT_GE(m_pList->m_pLogic->FindItemById(static_cast<UINT>(made->GetDlgCtrlID())), 0);
+    EXPECT_TRUE(m_container.GetSafeHwnd() && m_container.IsWindowVisible());
+    EXPECT_TRUE(m_manager->IsCustomizing());
 }
 
 // A modal customise dialog finds its frame disabled and leaves it so; a modeless one must leave it usable.

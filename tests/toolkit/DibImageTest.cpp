@@ -117,6 +117,9 @@ TEST(DibImage, DeviceBitmapShowsThePictureTopRowFirst) {
     ScreenDC screen;
     std::unique_ptr<CBitmap> bitmap(colour.CreateBitmap(&screen));
     ASSERT_NE(bitmap, nullptr);
+    BITMAP size{};
+    ASSERT_TRUE(bitmap->GetBitmap(&size));
+    EXPECT_EQ(CSize(size.bmWidth, size.bmHeight), CSize(2, 2)) << "the picture's size";
     EXPECT_EQ(PixelOf(bitmap.get(), 0, 0), RGB(0, 0, 255));
     EXPECT_EQ(PixelOf(bitmap.get(), 1, 0), RGB(255, 255, 255));
     EXPECT_EQ(PixelOf(bitmap.get(), 0, 1), RGB(255, 0, 0));

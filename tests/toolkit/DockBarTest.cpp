@@ -1,6 +1,7 @@
 // The toolkit dock bar: rows shared by proportion, splitters and their limits, the placeholder a floating
 // bar leaves, insertion by row and column, and the floating frame's menu.
 #include "DockTestSupport.h"
+#include "DrawnFills.h"
 
 #include "toolkit/frames/SECMiniDockFrameWnd.h"
 #include "toolkit/toolbars/SECCustomToolBar.h"
@@ -368,6 +369,61 @@ TEST_F(DockBarTest, AShareCutToTheLeastReportsTheShortfall) {
     EXPECT_NEAR(top->AdjustProportion(-0.4f, a), -0.1f - least, 1e-6);
     EXPECT_FLOAT_EQ(a->m_fProportion, least);
     EXPECT_FLOAT_EQ(top->AdjustProportion(-0.4f, nullptr), -0.4f);
+}
+
+// The dock bar draws its client edges and then its splitters, each the last made first: a splitter is
+// button face with a highlight line on its near side and a shadow and a frame line on its far side; an edge
+// a shadow line with a highlight line after it. Across a row for a level one (orientation 0), down it for an
+// upright one.
+TEST_F(DockBarTest, SplittersAndEdgesAreDrawnInTheirColoursEdgesFirst) {
+    SECControlBar* a = nullptr;
+    SECControlBar* b = nullptr;
+    SECDockBar* top = TwoBarsInTheTopRow(a, b);
+    m_frame->DockControlBarEx(AddBar(u"Left"), AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 100);
+    m_frame->RecalcLayout();
+    const ToolkitMetrics& m = SECGetToolkitMetrics();
+    using toolkittest::DrawnFill;
+    // A strip `from` pixels into the rectangle across its line, `thick` thick, along its whole length.
+    auto strip = [](const CRect& r, bool level, int from, int thick, COLORREF colour) {
+        return level ? DrawnFill{CRect(r.left, r.top + from, r.right, r.top + from + thick), colour}
+                     : DrawnFill{CRect(r.left + from, r.top, r.left + from + thick, r.bottom), colour};
+    };
+    for (SECDockBar* dock : {top, Dock(AFX_IDW_DOCKBAR_LEFT)}) {
+        ASSERT_FALSE(dock->Splitters().empty());
+        std::vector<DrawnFill> expected;
+        for (auto it = dock->ClientEdges().rbegin(); it != dock->ClientEdges().rend(); ++it) {
+            const CRect& r = (*it)->m_rect;
+            const bool level = (*it)->m_nOrientation == 0;
+            expected.push_back(strip(r, level, 0, 1, m.clrBtnShadow));
+            expected.push_back(strip(r, level, 1, 1, m.clrBtnHilite));
+        }
+        for (auto it = dock->Splitters().rbegin(); it != dock->Splitters().rend(); ++it) {
+            const CRect& r = (*it)->m_rect;
+            const bool level = (*it)->m_nOrientation == 0;
+            const int thick = level ? r.Height() : r.Width();
+            expected.push_back(strip(r, level, 1, thick - 3, m.clrBtnFace));
+            expected.push_back(strip(r, level, 0, 1, m.clrBtnHilite));
+            expected.push_back(strip(r, level, thick - 2, 1, m.clrBtnShadow));
+            expected.push_back(strip(r, level, thick - 1, 1, m.clrWindowFrame));
+        }
+        testsupport::DrawingLog log;
+        CClientDC screen(dock);
+        CDC dc;
+        dc.CreateCompatibleDC(&screen);
+        dock->DoPaint(&dc);
+        std::vector<DrawnFill> fills = toolkittest::DrawnFills(log);
+        fills.resize(std::min(fills.size(), expected.size()));
+        EXPECT_EQ(fills, expected) << log.Dump();
+    }
+    // The top dock bar has its row splitter and the splitter between its bars, one level and one upright.
+    int level = 0;
+    for (const auto& s : top->Splitters()) {
+        level += s->m_nOrientation == 0;
+    }
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(top->Splitters().size(), 2u);
+    EXPECT_FALSE(top->ClientEdges().empty());
+    EXPECT_FALSE(Dock(AFX_IDW_DOCKBAR_LEFT)->ClientEdges().empty());
 }
 
 // The mouse over a splitter shows a sizing cursor, one for the splitters between rows and another for those

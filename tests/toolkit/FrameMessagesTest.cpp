@@ -9,6 +9,7 @@
 #include "platform/display/SystemColors.h"
 #include "platform/framework/CMiniDockFrameWnd.h"
 #include "platform/framework/CView.h"
+#include "support/DrawingLog.h"
 #include "toolkit/base/SECWndPlugIn.h"
 #include "toolkit/captions/SECGradientCaption.h"
 #include "toolkit/frames/SECFrameWnd.h"
@@ -19,7 +20,10 @@
 #include "toolkit/toolbars/SECCustomToolBar.h"
 #include "toolkit/toolbars/SECToolBarManager.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -132,9 +136,14 @@ protected:
     LRESULT HitTest(CPoint screen) {
         return m_frame->SendMessageW(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     }
-    // The caption's colour near its right end, left of the buttons (client coordinates: above the client).
+    // The caption's colour near its right end, left of the buttons (client coordinates: above the client),
+    // drawn again first.
     COLORREF CaptionEnd() {
         m_frame->RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        return CaptionEndNow();
+    }
+    // The same as it shows now.
+    COLORREF CaptionEndNow() {
         const CRect caption = SECCaptionPainter::CaptionRectOf(m_frame);
         CRect window;
         m_frame->GetWindowRect(&window);
@@ -386,6 +395,74 @@ TYPED_TEST(FrameMessagesTest, TheGradientCaptionStaysClearOfTheDefaultPainting) 
     fwtest::DrainQueue();
     this->m_frame->SendMessageW(WM_NCACTIVATE, TRUE);
     EXPECT_EQ(this->CaptionEnd(), active) << "the standard caption again";
+}
+
+// With the gradient on, the default processing never paints over it: a region painted reaches it less the
+// caption and a new text is kept without a caption drawn (the caption stays as the gradient left it); a
+// region clear of the caption draws no caption; the caption is copied from its bitmap to its place in the
+// window.
+TYPED_TEST(FrameMessagesTest, TheDefaultProcessingNeverPaintsOverTheGradient) {
+    auto* frame = this->m_frame;
+    frame->SetActiveWindow();
+    frame->EnableGradientCaption(TRUE, TRUE);
+    fwtest::DrainQueue();
+    frame->SendMessageW(WM_NCACTIVATE, TRUE);
+    const COLORREF gradient = this->CaptionEnd();
+    ASSERT_NE(gradient, ::GetSysColor(COLOR_ACTIVECAPTION));
+    CRect window;
+    frame->GetWindowRect(&window);
+    const CRect caption = SECCaptionPainter::CaptionRectOf(frame);
+    auto captionEndNow = [this] { return this->CaptionEndNow(); };
+    SECCaptionPainter& painter = frame->m_caption;
+    bool drawn = false;
+    const std::function<void()> noCaption = [&] { drawn = true; };
+    painter.OnNcPaint(frame, 1, noCaption);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(captionEndNow(), gradient) << "painted less the caption";
+    drawn = false;
+    painter.OnSetText(frame, reinterpret_cast<LPARAM>(u"Receiver - Other"), noCaption);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(captionEndNow(), gradient) << "the text kept, no caption painted";
+    CRgn bottom;
+    bottom.CreateRectRgn(window.left, window.bottom - 2, window.right, window.bottom);
+    drawn = false;
+    painter.OnNcPaint(frame, reinterpret_cast<WPARAM>(static_cast<HRGN>(bottom)), noCaption);
+    EXPECT_FALSE(drawn);
+
+    // Activation draws on the frame what one non-client paint draws: its default processing draws no caption.
+    auto drawnOnFrame = [&](UINT message, WPARAM wParam) {
+        testsupport::DrawingLog log;
+        frame->SendMessageW(message, wParam);
+        return log.OnWindow(frame->m_hWnd).size();
+    };
+    EXPECT_EQ(drawnOnFrame(WM_NCACTIVATE, TRUE), drawnOnFrame(WM_NCPAINT, 1));
+
+    testsupport::DrawingLog log;
+    frame->SendMessageW(WM_NCPAINT, 1);
+    const std::string w = std::to_string(caption.Width()), h = std::to_string(caption.Height());
+    EXPECT_TRUE(log.Has("BitBlt(" + std::to_string(caption.left) + "," + std::to_string(caption.top) + "," +
+                        w + "," + h + ",0,0," + w + "," + h + "," + std::to_string(SRCCOPY) + ")"))
+        << log.Dump();
+}
+
+// Switching the gradient on paints the frame's non-client area again, the MDI frame's at once, the SDI
+// frame's when its posted paint arrives; and tells the frame it is inactive, which its activation corrects.
+TYPED_TEST(FrameMessagesTest, SwitchingTheGradientRepaintsTheFrameAndTellsItItIsInactive) {
+    auto* frame = this->m_frame;
+    frame->SetActiveWindow();
+    const COLORREF standard = this->CaptionEnd();
+    EXPECT_FALSE(frame->EnableGradientCaption(TRUE, TRUE));
+    const bool atOnce = std::is_base_of_v<SECMDIFrameWnd, TypeParam>;
+    EXPECT_EQ(this->CaptionEndNow() != standard, atOnce);
+    fwtest::DrainQueue();
+    EXPECT_NE(this->CaptionEndNow(), standard);
+
+    frame->SendMessageW(WM_NCACTIVATE, TRUE);
+    ASSERT_TRUE(frame->m_caption.m_bActive);
+    frame->m_bStayActive = FALSE; // as when another window has been activated
+    EXPECT_TRUE(frame->EnableGradientCaption(TRUE, FALSE));
+    fwtest::DrainQueue();
+    EXPECT_FALSE(frame->m_caption.m_bActive);
 }
 
 // Menu-bar mode: the menu the window is made with shows on the toolkit's menu bar instead of the window, and

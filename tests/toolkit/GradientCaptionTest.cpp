@@ -1,9 +1,15 @@
-// The gradient caption: bands of the fill, the text split at the hyphen, the caption rectangle.
+// The gradient caption: bands of the fill, the text split at the hyphen, the caption rectangle, and the
+// whole caption as drawn call by call.
+#include "DrawnFills.h"
 #include "platform/framework/FrameworkTestSupport.h"
 
 #include "platform/framework/CFrameWnd.h"
 #include "platform/framework/CGdiObject.h"
 #include "toolkit/captions/SECGradientCaption.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +200,141 @@ TEST_F(GradientCaptionTest, TheTextIsPlacedLeftCentredOrRightByTheAlignment) {
     EXPECT_EQ(firstTextColumn(2) - left, room);
     EXPECT_EQ(firstTextColumn(7) - left, room);
     frame->DestroyWindow();
+}
+
+// A solid icon of one colour, 16 pixels square.
+HICON SolidIcon(COLORREF colour) {
+    const uint8_t mask[32] = {}; // all drawn
+    std::vector<DWORD> pixels(16 * 16,
+                              (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    HBITMAP maskBitmap = ::CreateBitmap(16, 16, 1, 1, mask);
+    HBITMAP colourBitmap = ::CreateBitmap(16, 16, 1, 32, pixels.data());
+    ICONINFO info{TRUE, 0, 0, maskBitmap, colourBitmap};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(maskBitmap);
+    ::DeleteObject(colourBitmap);
+    return icon;
+}
+
+// A text drawn, with the font and colours in force when it was.
+struct DrawnText {
+    std::u16string text;
+    CRect rect;
+    long long format = 0;
+    bool italic = false;
+    long long colour = -1;
+    long long bkMode = -1;
+};
+
+std::vector<DrawnText> DrawnTexts(const testsupport::DrawingLog& log) {
+    std::vector<DrawnText> out;
+    bool italic = false;
+    long long colour = -1;
+    long long bkMode = -1;
+    for (const GdiRecord& r : log.Records()) {
+        if (r.op == "SelectFont") {
+            italic = r.args[3] != 0;
+        } else if (r.op == "SetTextColor") {
+            colour = r.args[0];
+        } else if (r.op == "SetBkMode") {
+            bkMode = r.args[0];
+        } else if (r.op == "DrawText") {
+            out.push_back({r.text,
+                           CRect(static_cast<int>(r.args[0]), static_cast<int>(r.args[1]),
+                                 static_cast<int>(r.args[2]), static_cast<int>(r.args[3])),
+                           r.args[4], italic, colour, bkMode});
+        }
+    }
+    return out;
+}
+
+// A caption drawn call by call, active and inactive: with a system menu, the icon cell at the left filled
+// black (active) or in the inactive caption colour, the class's small icon in it 2 pixels in from the left
+// and 1 from top and bottom; after the cell, the gradient from black to the active caption colour a pixel
+// taller than the caption, or the inactive caption colour. The text starts 3 pixels after the cell, white
+// and transparent: the part before the hyphen italic, the rest after it in the normal font (inactive, in the
+// inactive caption text colour), each single-line, centred vertically and ended with an ellipsis.
+TEST_F(GradientCaptionTest, TheCaptionIsDrawnCallByCallActiveAndInactive) {
+    const HICON large = SolidIcon(RGB(0, 0, 255));
+    const HICON small = SolidIcon(RGB(255, 0, 0));
+    ASSERT_TRUE(large && small);
+    const CString className = AfxRegisterWndClass(0, nullptr, nullptr, large);
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(className, u"Receiver - Log", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                              CRect(0, 0, 400, 100)));
+    ::SetClassLongPtrW(frame->m_hWnd, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(small));
+    const int cx = ::GetSystemMetrics(SM_CXSIZE);
+    const int cy = ::GetSystemMetrics(SM_CYSIZE);
+    ASSERT_LT(cx, 30) << "the small icon's case";
+    const int width = 300;
+    CFont italic;
+    CFont normal;
+    ASSERT_TRUE(SECGradientCaption::CreateCaptionFont(italic, TRUE));
+    ASSERT_TRUE(SECGradientCaption::CreateCaptionFont(normal, FALSE));
+    CWindowDC screen(nullptr);
+    const COLORREF activeCaption = ::GetSysColor(COLOR_ACTIVECAPTION);
+    const COLORREF inactiveCaption = ::GetSysColor(COLOR_INACTIVECAPTION);
+    const COLORREF inactiveText = ::GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    for (const BOOL active : {TRUE, FALSE}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        testsupport::DrawingLog log;
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, width, cy + 1));
+        CBitmap* old = dc.SelectObject(&bitmap);
+        CFont* oldFont = dc.SelectObject(&italic);
+        const int firstWidth = dc.GetTextExtent(CString(u"Receiver ")).cx;
+        dc.SelectObject(oldFont);
+        log.Clear();
+        SECGradientCaption::Draw(&dc, CRect(0, 0, width, cy), frame, active, 0, italic, normal);
+
+        const std::vector<toolkittest::DrawnFill> fills = toolkittest::DrawnFills(log);
+        ASSERT_GE(fills.size(), 2u) << log.Dump();
+        EXPECT_EQ(fills[0],
+                  (toolkittest::DrawnFill{CRect(0, 0, cx, cy), active ? RGB(0, 0, 0) : inactiveCaption}));
+        if (active) {
+            ASSERT_EQ(fills.size(), 1u + SECGradientCaption::kSteps) << log.Dump();
+            const int step = (width - cx) / SECGradientCaption::kSteps;
+            EXPECT_EQ(fills[1], (toolkittest::DrawnFill{CRect(cx, 0, cx + step + 1, cy + 1), RGB(0, 0, 0)}));
+            const toolkittest::DrawnFill& last = fills.back();
+            EXPECT_EQ(last.rect, CRect(cx + (SECGradientCaption::kSteps - 1) * step, 0, width, cy + 1));
+            auto towards = [&](int end) {
+                return std::min(
+                    (SECGradientCaption::kSteps - 1) * ((end * 256) / SECGradientCaption::kSteps) >> 8, end);
+            };
+            EXPECT_EQ(last.colour, RGB(towards(GetRValue(activeCaption)), towards(GetGValue(activeCaption)),
+                                       towards(GetBValue(activeCaption))));
+        } else {
+            ASSERT_EQ(fills.size(), 2u) << log.Dump();
+            EXPECT_EQ(fills[1], (toolkittest::DrawnFill{CRect(cx, 0, width, cy), inactiveCaption}));
+        }
+        EXPECT_TRUE(log.Has("DrawIconEx(2,1," + std::to_string(cx - 2) + "," + std::to_string(cy - 2) + "," +
+                            std::to_string(DI_NORMAL) + ")"))
+            << log.Dump();
+        EXPECT_EQ(dc.GetPixel(cx / 2, cy / 2), RGB(255, 0, 0)) << "the small icon";
+
+        const std::vector<DrawnText> texts = DrawnTexts(log);
+        ASSERT_EQ(texts.size(), 2u) << log.Dump();
+        const int left = cx + 3;
+        EXPECT_EQ(texts[0].text, u"Receiver ");
+        EXPECT_EQ(texts[0].rect, CRect(left, 0, width, cy));
+        EXPECT_TRUE(texts[0].italic);
+        EXPECT_EQ(texts[0].colour, static_cast<long long>(RGB(255, 255, 255)));
+        EXPECT_EQ(texts[1].text, u"- Log");
+        EXPECT_EQ(texts[1].rect, CRect(left + firstWidth, 0, width, cy));
+        EXPECT_FALSE(texts[1].italic);
+        EXPECT_EQ(texts[1].colour, static_cast<long long>(active ? RGB(255, 255, 255) : inactiveText));
+        for (const DrawnText& t : texts) {
+            EXPECT_EQ(t.format, static_cast<long long>(format));
+            EXPECT_EQ(t.bkMode, TRANSPARENT);
+        }
+        dc.SelectObject(old);
+    }
+    frame->DestroyWindow();
+    ::DestroyIcon(large);
+    ::DestroyIcon(small);
 }
 
 } // namespace

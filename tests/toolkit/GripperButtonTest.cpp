@@ -2,6 +2,9 @@
 // bar its whole row and takes it back, a bar alone in its row has nothing to expand into, and a floating
 // bar has no gripper to click.
 #include "DockTestSupport.h"
+#include "DrawnFills.h"
+
+#include <functional>
 
 namespace docktest {
 namespace {
@@ -117,6 +120,67 @@ TEST_F(GripperButtonTest, AButtonsTipShowsWhileTheMouseRestsOnIt) {
     left->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inBar.x, inBar.y));
     EXPECT_EQ(shown(), u"");
     DisplayUseRealClock();
+}
+
+// The buttons as drawn: the close box, pushed while pressed; the expand arrow, on its square grown a pixel up
+// and left, pointing the way the bar grows (left docked across, up docked down a side), back once expanded,
+// pushed while pressed and greyed alone in its row; a release off the button draws it up again. A floating
+// bar draws no gripper.
+TEST_F(GripperButtonTest, TheButtonsAreDrawnInTheirStates) {
+    using toolkittest::DrawnFrameControl;
+    SECControlBar* left = m_bars[0].get();
+    SECControlBar* right = m_bars[1].get();
+    auto drawn = [&](const std::function<void()>& act) {
+        testsupport::DrawingLog log;
+        act();
+        return toolkittest::DrawnFrameControls(log, left->m_hWnd);
+    };
+    auto painted = [&] { return drawn([&] { testsupport::DrawingLog::Paint(left->m_hWnd); }); };
+    auto close = [&](UINT state) { return DrawnFrameControl{left->m_rcClose, DFC_CAPTION, DFCS_CAPTIONCLOSE | state}; };
+    auto expand = [&](UINT state) {
+        CRect r = left->m_rcExpand;
+        r.InflateRect(1, 1, 0, 0);
+        return DrawnFrameControl{r, DFC_SCROLL, state};
+    };
+    auto at = [&](const CRect& inWindow) {
+        CRect window;
+        left->GetWindowRect(&window);
+        CPoint pt = window.TopLeft() + inWindow.CenterPoint();
+        left->ScreenToClient(&pt);
+        return MAKELPARAM(pt.x, pt.y);
+    };
+    using Drawn = std::vector<DrawnFrameControl>;
+    EXPECT_EQ(painted(), (Drawn{close(0), expand(DFCS_SCROLLLEFT)}));
+    EXPECT_EQ(drawn([&] { left->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, at(left->m_rcClose)); }),
+              Drawn{close(DFCS_PUSHED)});
+    left->SendMessageW(WM_LBUTTONUP, 0, at(left->m_rcExpand)); // off the close box
+    EXPECT_EQ(drawn([&] { left->UpdateWindow(); }), (Drawn{close(0), expand(DFCS_SCROLLLEFT)}));
+    EXPECT_EQ(drawn([&] { left->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, at(left->m_rcExpand)); }),
+              Drawn{expand(DFCS_SCROLLLEFT | DFCS_PUSHED)});
+    left->SendMessageW(WM_LBUTTONUP, 0, at(left->m_rcExpand));
+    fwtest::DrainQueue();
+    Paint();
+    EXPECT_EQ(painted(), (Drawn{close(0), expand(DFCS_SCROLLRIGHT)})) << "expanded";
+
+    // Down the left side.
+    for (SECControlBar* bar : {left, right}) {
+        m_frame->DockControlBarEx(bar, AFX_IDW_DOCKBAR_LEFT, bar == left ? 0 : 1, 0, 0.5f, 80);
+    }
+    Paint();
+    EXPECT_EQ(painted(), (Drawn{close(0), expand(DFCS_SCROLLUP)}));
+    left->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, at(left->m_rcExpand));
+    left->SendMessageW(WM_LBUTTONUP, 0, at(left->m_rcExpand));
+    fwtest::DrainQueue();
+    Paint();
+    EXPECT_EQ(painted(), (Drawn{close(0), expand(DFCS_SCROLLDOWN)})) << "expanded";
+
+    m_frame->ShowControlBar(right, FALSE, FALSE);
+    Paint();
+    EXPECT_EQ(painted(), (Drawn{close(0), expand(DFCS_SCROLLDOWN | DFCS_INACTIVE)})) << "alone in its row";
+
+    m_frame->FloatControlBarEx(left, 300, 300);
+    Paint();
+    EXPECT_EQ(painted(), Drawn{}) << "floating: no gripper";
 }
 
 TEST_F(GripperButtonTest, CloseHidesTheBarAndAloneInItsRowExpandIsGreyed) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include <jpeglib.h>
@@ -294,6 +295,14 @@ TEST(JpegImage, PaletteScreensGetAQuantisedPicture) {
     EXPECT_EQ(image.GetBitsPerPixel(), 8);
     const COLORREF c = HeldPixel(image, 14, 3);
     EXPECT_TRUE(GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c));
+    // Up to 256 colours: a ramp of 64 greys keeps more than 16 of them.
+    const Bytes ramp = LibraryJpeg(64, 8, 1, JCS_GRAYSCALE, [](int x, int, int) { return BYTE(x * 4); });
+    ASSERT_TRUE(ReadFromBytes(image, ramp));
+    std::set<COLORREF> levels;
+    for (int x = 0; x < 64; ++x) {
+        levels.insert(HeldPixel(image, x, 3));
+    }
+    EXPECT_GT(levels.size(), 16u);
 
     // Quantising off: the picture keeps its colours in 24 bits.
     image.m_bQuantize = FALSE;

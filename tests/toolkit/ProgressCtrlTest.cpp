@@ -1,9 +1,15 @@
-// The toolkit's progress bar: where bar and background lie, the two-colour text, the timer and native mode.
+// The toolkit's progress bar: where bar and background lie, the two-colour text, what a change repaints, the
+// timer and native mode.
 #include "platform/framework/FrameworkTestSupport.h"
+
+#include "support/DrawingLog.h"
 
 #include "toolkit/bars/SECProgressCtrl.h"
 
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +89,15 @@ TEST_F(ProgressTest, PercentAndRectanglesFollowRangeStyleAndPosition) {
         EXPECT_EQ(bar, c.bar) << c.pos << " style " << c.style;
         EXPECT_EQ(background, c.background) << c.pos << " style " << c.style;
     }
+    // Resized, the control lays the bar out in its new client.
+    m_progress.SetProgressStyle(0);
+    m_progress.SetRange(0, 100);
+    m_progress.SetPos(50);
+    m_progress.MoveWindow(0, 0, 102, 22);
+    CRect bar, background;
+    ASSERT_TRUE(m_progress.CalcRects(m_progress.GetPercent(), bar, background));
+    EXPECT_EQ(bar, CRect(0, 0, 50, 20));
+    EXPECT_EQ(background, CRect(50, 0, 100, 20));
 }
 
 TEST_F(ProgressTest, PercentTextChangesColourWhereTheBarEnds) {
@@ -163,6 +178,111 @@ TEST_F(ProgressTest, AHiddenControlDrawsNothingAndAResetGoesBackToTheLowerBound)
     Paint([&](HDC dc) { EXPECT_EQ(Count(dc, CRect(0, 0, 200, 20), RGB(1, 2, 3)), 0); });
     m_progress.Reset();
     EXPECT_EQ(m_progress.GetPos(), 10);
+}
+
+// The text is drawn twice over the whole client, single-line and vertically centred, in the control's font:
+// clipped to the bar in the background colour, then to the background in the bar colour. A caller's text
+// shows only with its style.
+TEST_F(ProgressTest, TheTextIsDrawnTwiceThroughTheTwoAreasInTheControlsFont) {
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(140, u"Sans"));
+    m_progress.SetFont(&font);
+    m_progress.SetColors(kBar, kBack);
+    m_progress.SetPos(50);
+    LOGFONTW lf{};
+    font.GetLogFont(&lf);
+    const struct {
+        DWORD style;
+        const char16_t* text;
+    } cases[] = {{SEC_PROG_PERCENT, u"50 %"}, {SEC_PROG_TEXT, u"Loading"}, {0, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        m_progress.SetProgressStyle(c.style);
+        m_progress.SetText(u"Loading");
+        testsupport::DrawingLog log;
+        Paint([](HDC) {});
+        const std::vector<GdiRecord> texts = log.Of("DrawText");
+        if (!c.text) {
+            EXPECT_TRUE(texts.empty()) << log.Dump();
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 2u) << log.Dump();
+        // Before each pass its clip and colour; the font selected before both.
+        std::vector<std::vector<long long>> steps;
+        bool fontSelected = false;
+        for (const GdiRecord& r : log.Records()) {
+            if (r.op == "SelectFont" && !r.args.empty() && r.args[0] == lf.lfHeight) {
+                fontSelected = true;
+            } else if (r.op == "SelectClipRgn" && r.args.size() >= 4) {
+                steps.push_back({r.args[0], r.args[1], r.args[2], r.args[3]});
+            } else if (r.op == "SetTextColor") {
+                steps.push_back({r.args[0]});
+            } else if (r.op == "DrawText") {
+                EXPECT_EQ(r.text, c.text);
+                steps.push_back({r.args[0], r.args[1], r.args[2], r.args[3], r.args[4]});
+            }
+        }
+        EXPECT_TRUE(fontSelected) << log.Dump();
+        const long long format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+        const std::vector<std::vector<long long>> expected = {
+            {0, 0, 100, 20}, {kBack}, {0, 0, 200, 20, format}, {100, 0, 200, 20}, {kBar}, {0, 0, 200, 20, format}};
+        ASSERT_GE(steps.size(), expected.size()) << log.Dump();
+        EXPECT_EQ(std::vector<std::vector<long long>>(steps.begin(), steps.begin() + 6), expected) << log.Dump();
+    }
+}
+
+// What changes the picture asks for a repaint (a new position, colours, font or style, a reset); a font
+// given without redraw does not; a position set with pumping is painted at once.
+TEST_F(ProgressTest, EachChangeThatShowsAsksForARepaint) {
+    m_parent.ShowWindow(SW_SHOW);
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(100, u"Sans"));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool repaints;
+    } cases[] = {
+        {"position", [&] { m_progress.SetPos(60); }, true},
+        {"colours", [&] { m_progress.SetColors(kBar, RGB(200, 200, 200)); }, true},
+        {"font", [&] { m_progress.SetFont(&font, TRUE); }, true},
+        {"font without redraw", [&] { m_progress.SetFont(&font, FALSE); }, false},
+        {"style", [&] { m_progress.SetProgressStyle(SEC_PROG_TEXT); }, true},
+        {"reset", [&] { m_progress.Reset(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_progress.UpdateWindow();
+        ASSERT_FALSE(::GetUpdateRect(m_progress.m_hWnd, nullptr, FALSE));
+        c.change();
+        EXPECT_EQ(::GetUpdateRect(m_progress.m_hWnd, nullptr, FALSE) != FALSE, c.repaints);
+    }
+    m_progress.SetProgressStyle(SEC_PROG_PERCENT);
+    m_progress.UpdateWindow();
+    testsupport::DrawingLog log;
+    m_progress.SetPos(70, TRUE);
+    EXPECT_FALSE(::GetUpdateRect(m_progress.m_hWnd, nullptr, FALSE));
+    EXPECT_TRUE(log.Wrote(u"70 %")) << log.Dump();
+}
+
+// Drawn by the toolkit, the control erases nothing (its paint covers it all) and says it has; in native mode
+// the common control paints itself, with none of the toolkit's text.
+TEST_F(ProgressTest, NativeModeLeavesPaintingToTheCommonControl) {
+    m_parent.ShowWindow(SW_SHOW);
+    m_progress.SetPos(40);
+    {
+        testsupport::DrawingLog log;
+        CClientDC dc(&m_progress);
+        EXPECT_TRUE(m_progress.SendMessageW(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc())));
+        EXPECT_TRUE(log.Records().empty()) << log.Dump();
+    }
+    for (const DWORD style :
+         {static_cast<DWORD>(SEC_PROG_PERCENT), static_cast<DWORD>(SEC_PROG_PERCENT | SEC_PROG_NATIVE)}) {
+        SCOPED_TRACE(style);
+        m_progress.SetProgressStyle(style);
+        testsupport::DrawingLog log;
+        testsupport::DrawingLog::Paint(m_progress.m_hWnd);
+        EXPECT_EQ(log.Wrote(u"40 %"), !(style & SEC_PROG_NATIVE)) << log.Dump();
+    }
 }
 
 TEST_F(ProgressTest, TimerStepsPastTheUpperBoundAndStops) {

@@ -35,9 +35,8 @@ public:
     // losing the focus, Reset/Delete and the tooltips box. Whether it was one of them.
     BOOL OnSharedCommand(UINT nID, UINT nCode, LPARAM lParam);
 
-    // The name dialog; tests answer it themselves.
-    virtual INT_PTR AskName(CString& strName);
-    virtual ~SECToolBarListLogic() = default;
+    // Runs the new-toolbar name dialog; its result, and the name typed.
+    INT_PTR AskName(CString& strName);
 
     CDialog* m_pOwner;
     BOOL m_bToolTips = TRUE;
