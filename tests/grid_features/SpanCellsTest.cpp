@@ -189,6 +189,31 @@ TEST_F(SpanCellsTest, OnlyARunThatChangedIsRedrawnOverItsOldAndNewExtent) {
     grid.windowCalls = nullptr;
 }
 
+// A run asked to be drawn again is drawn whole, from any of its cells; the runs a paint finds ask for no
+// paint of their own; a mode set with a redraw draws the grid again, also when it stays.
+TEST_F(SpanCellsTest, RunsAreDrawnWholeAndThoseAPaintFindsAskForNoFurtherPaint) {
+    grid.SetFloatCellsMode(1, FALSE);
+    SetText(2, 2, 25);
+    grid.Invalidate(FALSE);
+    host.Paint();
+    ASSERT_EQ(Floated(2, 2), "cells 2,2-2,4");
+    EXPECT_FALSE(host.HasUpdate()) << "evaluated while painting";
+
+    std::vector<std::string> calls;
+    grid.windowCalls = &calls;
+    grid.RedrawFloatedCells(2, 2, 2, 2, 1, FALSE);
+    EXPECT_EQ(calls, (std::vector<std::string>{"invalidate 160,39,460,57"}));
+    for (const WORD mode : {WORD(2), WORD(2)}) {
+        calls.clear();
+        grid.SetFloatCellsMode(mode);
+        EXPECT_EQ(calls, (std::vector<std::string>{"invalidate 0,0,1000,300", "update"})) << mode;
+    }
+    calls.clear();
+    grid.SetFloatCellsMode(1, FALSE);
+    EXPECT_EQ(calls, std::vector<std::string>{});
+    grid.windowCalls = nullptr;
+}
+
 // The optimised update scrolls the pixels beyond a resized line; a floated run shown across the line would
 // be torn apart by that, so the grid is drawn again whole, but only then.
 TEST_F(SpanCellsTest, ASizeChangeRepaintsWholeOnlyWhereARunShowsAcrossIt) {
