@@ -4,7 +4,9 @@
 #include "grid/engine/GridDrawTable.h"
 #include "grid_features/CGXDrawRotatedTextImp.h"
 #include "grid_features/CGXGridOldDrawingImp.h"
+#include "platform/base/CodePage.h"
 #include "platform/gdi/RecordingDC.h"
+#include "tests/support/DrawingLog.h"
 #include "tests/grid_features/EditingTestSupport.h"
 #include "tests/grid_features/SelectionTestSupport.h"
 
@@ -95,6 +97,46 @@ TEST_F(CellByCellTest, ABlockOfEqualInteriorsIsFilledOnceALoneCellFillsItsOwn) {
     EXPECT_NE(blue[0].find("460,111,560,129"), std::string::npos) << blue[0];
 }
 
+// A lone cell fills its own background when its row is drawn; a neighbour of another
+// interior stays out of a block; printed in black and white, blocks and the table's background are white.
+TEST_F(CellByCellTest, ALoneCellFillsAsItsRowIsDrawnAndOnlyEqualInteriorsJoinABlock) {
+    CGXStyle green;
+    green.SetInterior(CGXBrushValue().SetColor(RGB(0, 255, 0)));
+    grid.SetStyleRange(CGXRange(2, 5, 2, 5), &green);
+    grid.m_bDrawnCellByCell = TRUE;
+    testsupport::DrawingLog drawing;
+    RecordedDC recorded;
+    grid.DrawCells(0, 0, 10, 6, &recorded.dc);
+    std::vector<std::string> order;
+    for (const GdiRecord& r : drawing.Records()) {
+        if (r.op == "FillRect" && (r.args[4] == RGB(255, 0, 0) || r.args[4] == RGB(0, 0, 255) ||
+                                   r.args[4] == RGB(0, 255, 0))) {
+            order.push_back(GdiFormatRecord(r));
+        } else if (r.text == u"2" || r.text == u"6") {
+            order.push_back("row header " + Utf16ToUtf8(r.text));
+        }
+    }
+    // The block before any cell; the lone cells 2,5 (x 460..560, y 39..57) and 6,5 with their rows.
+    const std::vector<std::string> expected = {"FillRect(160,39,460,75,255)", "row header 2",
+                                               "FillRect(460,39,560,57,65280)", "row header 6",
+                                               "FillRect(460,111,560,129,16711680)"};
+    EXPECT_EQ(order, expected) << drawing.Dump();
+
+    CGXStyle grey;
+    grey.SetInterior(CGXBrushValue().SetColor(RGB(192, 192, 192)));
+    grid.ChangeBaseStyle(grid.GetParam()->GetStylesMap()->standardStyleId, grey);
+    grid.SetPrintingMode(TRUE, TRUE);
+    drawing.Clear();
+    RecordedDC printed;
+    printed.dc.m_bPrinting = TRUE;
+    grid.DrawCells(0, 0, 10, 6, &printed.dc);
+    grid.SetPrintingMode(FALSE);
+    const std::vector<GdiRecord> fills = drawing.Of("FillRect");
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills[0].args[4], RGB(255, 255, 255)) << "the table's background\n" << drawing.Dump();
+    EXPECT_TRUE(drawing.Has("FillRect(160,39,460,75,16777215)")) << "the block\n" << drawing.Dump();
+}
+
 // A transparent grid shows what lies under it: the path fills no background, no block and nothing beyond the
 // cells, as the grid's own path does not.
 TEST_F(CellByCellTest, ATransparentGridFillsNoBackground) {
@@ -160,6 +202,29 @@ TEST_F(CellByCellTest, RowsAreClippedOneByOneAndAPrintedPageHasNoAreaBeyondItsCe
     drawn = draw(TRUE);
     grid.SetPrintingMode(FALSE);
     EXPECT_FALSE(drawn.beyondFilled);
+
+    grid.GetParam()->m_bDrawCellByCell = TRUE;
+    EXPECT_TRUE(draw(FALSE).beyondFilled) << "each cell fills its own; the area beyond them is filled too";
+}
+
+// The table's background, in the standard interior, ends with the grid's last column; beyond it lies the
+// grid's background colour.
+TEST_F(CellByCellTest, TheTablesBackgroundEndsWithTheLastColumn) {
+    grid.SetColCount(3); // the header and three columns end at x 360
+    CGXStyle grey;
+    grey.SetInterior(CGXBrushValue().SetColor(RGB(192, 192, 192)));
+    grid.ChangeBaseStyle(grid.GetParam()->GetStylesMap()->standardStyleId, grey);
+    grid.m_bDrawnCellByCell = TRUE;
+    RecordedDC recorded;
+    grid.DrawCells(0, 0, 10, 3, &recorded.dc);
+    std::vector<std::string> grey_fills;
+    for (const GdiRecord& fill : recorded.Records("FillRect")) {
+        if (fill.args[4] == RGB(192, 192, 192)) {
+            grey_fills.push_back(GdiFormatRecord(fill));
+            EXPECT_LE(fill.args[2], 360) << GdiFormatRecord(fill);
+        }
+    }
+    EXPECT_FALSE(grey_fills.empty());
 }
 
 // Where "Turned" (cx by cy) lands in the rectangle 10,20 - 110,220 (100 wide, 200 high).
@@ -212,6 +277,22 @@ TEST(RotatedText, LandsWhereThePlacementTablePutsIt) {
         const std::vector<GdiRecord> clips = recorded.Records("IntersectClipRect");
         ASSERT_EQ(clips.size(), 1u);
         EXPECT_EQ(clips[0].args, (std::vector<long long>{10, 20, 110, 220})) << "clipped to the rectangle";
+    }
+
+    {
+        // Turned by 135 degrees, a run whose start would pass the right edge starts a line inside it.
+        RecordedDC recorded;
+        CFont font;
+        font.CreateFont(-16, 0, 1350, 1350, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, u"Arial");
+        CFont* old = recorded.dc.SelectObject(&font);
+        const CString text = u"Turned and turned and turned again";
+        const CSize extent = recorded.dc.GetTextExtent(text, text.GetLength());
+        ASSERT_GT(extent.cx * s45, 100);
+        turned->DrawRotatedText(&recorded.dc, text, -1, 10, 20, 110, 220, 0, 1350, nullptr);
+        recorded.dc.SelectObject(old);
+        ASSERT_EQ(recorded.Records("TextOut").size(), 1u);
+        EXPECT_EQ(recorded.Records("TextOut")[0].args[0], 110 - extent.cy);
     }
 
     RecordedDC recorded;
