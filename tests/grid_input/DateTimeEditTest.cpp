@@ -1,7 +1,9 @@
 // The date-time edit window as a user drives it: digits typed into its fields (completed, committed by a
 // separator, refused), names found by typing their first letters, the spin button held down, the keys that
 // move between fields (skipping fixed ones), clicks, and the drop-down calendar with its answer.
+#include "grid/base/GridSysColorCache.h"
 #include "grid_input/CGXBCalendar.h"
+#include "grid_input/CGXBDTButtonGadget.h"
 #include "grid_input/CGXBDTListGadget.h"
 #include "grid_input/CGXBDTNumericGadget.h"
 #include "grid_input/CGXBDTSpinGadget.h"
@@ -12,10 +14,12 @@
 #include "platform/gdi/RecordingDC.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid_input/GridInputTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +185,127 @@ TEST(DateTimeSpinLookTest, EachHalfOfASpinButtonShowsATriangleAsHighAsItsFaceAll
             EXPECT_EQ(rows, (std::vector<int>{c.rows, c.rows})) << size;
             EXPECT_EQ(dots, 0) << size;
         }
+    }
+}
+
+// A drawing told as its solid fills and texts, in order: each fill by its colour, each text by its ink, its
+// format and itself; colours named by `name`.
+std::vector<std::string> Told(const std::vector<GdiRecord>& records,
+                              const std::function<std::string(long long)>& name) {
+    long long background = 0;
+    long long ink = 0;
+    std::vector<std::string> out;
+    for (const GdiRecord& r : records) {
+        if (r.op == "SetBkColor") {
+            background = r.args[0];
+        } else if (r.op == "SetTextColor") {
+            ink = r.args[0];
+        } else if (r.op == "ExtTextOut" && r.text.empty() && (r.args[2] & ETO_OPAQUE)) {
+            out.push_back(name(background));
+        } else if (r.op == "DrawText") {
+            out.push_back(name(ink) + " " + std::to_string(r.args[4]) + " \"" + Utf16ToUtf8(r.text) + "\"");
+        }
+    }
+    return out;
+}
+
+// The button and each half of the spin button: raised, an outer ring of face and frame round an inner one of
+// light and shadow; pressed, the button a shadow ring round a face ring, a spin half shadow and light round
+// frame and face; the face filled inside; the picture or the triangle one pixel right and down when pressed.
+TEST(DateTimeSpinLookTest, ButtonsShowTheirRingsAndShiftWhenPressed) {
+    GridSysColorCache::Refresh();
+    const GridSysColorCache& c = GridSysColorCache::Instance();
+    const auto name = [&](long long colour) -> std::string {
+        const std::pair<COLORREF, const char*> names[] = {
+            {c.buttonFace, "face"}, {c.buttonShadow, "shadow"}, {c.buttonHighlight, "light"}, {c.windowFrame, "frame"}};
+        for (const auto& [value, n] : names) {
+            if (static_cast<long long>(value) == colour) {
+                return n;
+            }
+        }
+        return std::to_string(colour);
+    };
+    const std::vector<std::string> raised = {"face", "face", "frame", "frame", "light", "light", "shadow", "shadow"};
+    const auto polygonAndBlit = [](const std::vector<GdiRecord>& records) {
+        std::vector<std::vector<long long>> out;
+        for (const GdiRecord& r : records) {
+            if (r.op == "Polygon" || r.op == "BitBlt") {
+                out.push_back(std::vector<long long>(r.args.begin(), r.args.begin() + (r.op == "BitBlt" ? 2 : 6)));
+            }
+        }
+        return out;
+    };
+    CBitmap picture;
+    picture.CreateBitmap(8, 6, 1, 32, nullptr);
+    std::vector<std::vector<long long>> placed[2];
+    for (const BOOL pressed : {FALSE, TRUE}) {
+        testsupport::DrawingLog drawing;
+        HDC hdc = GdiCreateRecordingDC(40, 60);
+        CDC dc;
+        dc.Attach(hdc);
+        CGXBDTButtonGadget::DrawButtonFace(&dc, CRect(0, 0, 16, 20), &picture, pressed);
+        std::vector<std::string> expected =
+            pressed ? std::vector<std::string>{"shadow", "shadow", "shadow", "shadow", "face", "face", "face", "face"}
+                    : raised;
+        expected.push_back("face");
+        EXPECT_EQ(Told(drawing.Records(), name), expected) << pressed;
+        const auto blits = polygonAndBlit(drawing.Records());
+        ASSERT_EQ(blits.size(), 1u);
+        // Inside the rings (2,2 - 14,18): centred, or one pixel right and down.
+        EXPECT_EQ(blits[0], (std::vector<long long>{4 + pressed, 7 + pressed})) << pressed;
+
+        drawing.Clear();
+        CGXBDTSpinGadget::DrawSpin(&dc, CRect(0, 0, 16, 40), pressed, FALSE);
+        expected = {"face"};
+        if (pressed) {
+            expected.insert(expected.end(), {"shadow", "shadow", "light", "light", "frame", "frame", "face", "face"});
+        } else {
+            expected.insert(expected.end(), raised.begin(), raised.end());
+        }
+        expected.insert(expected.end(), raised.begin(), raised.end());
+        EXPECT_EQ(Told(drawing.Records(), name), expected) << pressed;
+        placed[pressed] = polygonAndBlit(drawing.Records());
+        dc.Detach();
+        ::DeleteDC(hdc);
+    }
+    ASSERT_EQ(placed[0].size(), 2u);
+    ASSERT_EQ(placed[1].size(), 2u);
+    for (size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(placed[1][0][k], placed[0][0][k] + 1) << "the pressed upper triangle, one pixel right and down";
+    }
+    EXPECT_EQ(placed[1][1], placed[0][1]) << "the lower half stays raised";
+}
+
+// The field in focus shows in the highlight colours; the others and the static text on the window's field
+// background in the window text colour; fields centred, static text not; none with prefixes.
+TEST_F(DateTimeEditTest, TheFieldInFocusIsDrawnHighlightedTheRestOnTheFieldBackground) {
+    Make(u"MMMM d, yyyy", COleDateTime(2021, 5, 7, 0, 0, 0));
+    const std::string highlight = std::to_string(::GetSysColor(COLOR_HIGHLIGHT));
+    const std::string highlightText = std::to_string(::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const std::string window = std::to_string(::GetSysColor(COLOR_WINDOW));
+    const std::string windowText = std::to_string(::GetSysColor(COLOR_WINDOWTEXT));
+    // Fields: DT_CENTER | DT_SINGLELINE | DT_EXTERNALLEADING | DT_NOPREFIX; static text without DT_CENTER.
+    const auto field = [&](bool focused, const char* text) {
+        return std::vector<std::string>{focused ? highlight : window,
+                                        (focused ? highlightText : windowText) + " 2593 \"" + text + "\""};
+    };
+    const auto fixed = [&](const char* text) {
+        return std::vector<std::string>{window, windowText + " 2592 \"" + text + "\""};
+    };
+    for (const bool onTheMonth : {true, false}) {
+        if (!onTheMonth) {
+            Key(VK_RIGHT);
+        }
+        testsupport::DrawingLog drawing;
+        testsupport::DrawingLog::Paint(edit.GetSafeHwnd());
+        std::vector<std::string> expected;
+        for (const auto& part : {field(onTheMonth, "May"), fixed(" "), field(!onTheMonth, "7"), fixed(", "),
+                                 field(false, "2021")}) {
+            expected.insert(expected.end(), part.begin(), part.end());
+        }
+        expected.insert(expected.begin(), window); // the window's own background first
+        EXPECT_EQ(Told(drawing.Records(), [](long long colour) { return std::to_string(colour); }), expected)
+            << drawing.Dump();
     }
 }
 
