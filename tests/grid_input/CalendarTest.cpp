@@ -7,9 +7,11 @@
 #include "platform/display/SystemMetrics.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
+#include "platform/gdi/RecordingDC.h"
 #include "support/CStringPrinter.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid_input/GridInputTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,32 @@ TEST_F(CalendarTest, SixWeeksFromTheFirstDayOfTheWeekWithTheOtherMonthsGreyAndFl
 }
 
 // A locale whose week starts on Monday names the days in its language; the weeks still run from Sunday.
+// The weekday bar writes its names in the calendar's bar font, whatever font the DC had.
+TEST_F(CalendarTest, TheDayBarWritesInTheBarFont) {
+    Make(kCalendarDefaultStyle, Day(2015, 2, 17));
+    LOGFONTW bar{};
+    ASSERT_TRUE(calendar.GetBarFont().GetLogFont(&bar));
+    testsupport::DrawingLog drawing;
+    HDC hdc = GdiCreateRecordingDC(400, 60);
+    CDC dc;
+    dc.Attach(hdc);
+    calendar.DayBar().Draw(&dc);
+    dc.Detach();
+    ::DeleteDC(hdc);
+    long long height = 0;
+    bool written = false;
+    for (const GdiRecord& r : drawing.Records()) {
+        if (r.op == "SelectFont") {
+            height = r.args[0];
+        } else if (r.text == u"Sun") {
+            written = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(written) << drawing.Dump();
+    EXPECT_EQ(height, bar.lfHeight) << drawing.Dump();
+}
+
 TEST_F(CalendarTest, TheWeeksRunFromSundayInAnyLocale) {
     ASSERT_TRUE(DolivaSetUserLocale(kLocaleGerman));
     CGXBCalendar german;
