@@ -309,6 +309,61 @@ TEST_F(DateTimeEditTest, TheFieldInFocusIsDrawnHighlightedTheRestOnTheFieldBackg
     }
 }
 
+// The window paints off-screen, over a copy of what it covers, and copies the result back; the buttons at its
+// right edge come first and are cut out of what the fields may cover, all in the window's font; disabled, the
+// fields lie on the face colour.
+TEST_F(DateTimeEditTest, TheWindowPaintsOffScreenButtonsFirstAndOnTheFaceWhenDisabled) {
+    Make(u"MMMM d, yyyy", COleDateTime(2021, 5, 7, 0, 0, 0), GXBDTS_DROPDOWN);
+    CRect button;
+    for (int i = 0; i < edit.GetGadgetCount(); ++i) {
+        if (edit.GetGadget(i)->GetStyle() & kGadgetFixedRight) {
+            button = edit.GetGadget(i)->GetRect();
+        }
+    }
+    ASSERT_FALSE(button.IsRectEmpty());
+    CRect client;
+    edit.GetClientRect(&client);
+    const std::string whole = std::to_string(client.Width()) + "," + std::to_string(client.Height());
+    const std::string copy = "BitBlt(0,0," + whole + ",0,0," + whole + ",13369376)";
+    CFont font;
+    font.CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.m_hObject), FALSE);
+    for (const BOOL enabled : {TRUE, FALSE}) {
+        edit.EnableWindow(enabled);
+        testsupport::DrawingLog drawing;
+        testsupport::DrawingLog::Paint(edit.GetSafeHwnd());
+        std::vector<std::string> order;
+        for (const GdiRecord& r : drawing.Records()) {
+            const std::string call = GdiFormatRecord(r);
+            if (call == copy) {
+                order.push_back(r.window == edit.GetSafeHwnd() ? "copied back" : "copied in");
+            } else if (r.op == "BitBlt") {
+                order.push_back("button's picture");
+            } else if (r.op == "SelectFont" && r.args[0] == -20) {
+                order.push_back("the window's font");
+            } else if (r.op == "ExcludeClipRect") {
+                order.push_back(call);
+            } else if (r.op == "DrawText" && r.text == u"May") {
+                order.push_back("fields");
+            }
+        }
+        const std::string cut = "ExcludeClipRect(" + std::to_string(button.left) + "," + std::to_string(button.top) +
+                                "," + std::to_string(button.right) + "," + std::to_string(button.bottom) + ")";
+        EXPECT_EQ(order, (std::vector<std::string>{"copied in", "the window's font", "button's picture", cut, "fields",
+                                                   "copied back"}))
+            << drawing.Dump();
+        const std::vector<std::string> told =
+            Told(drawing.Records(), [](long long colour) { return std::to_string(colour); });
+        // The day, not in focus, on the window's background or the face.
+        const auto day = std::find(told.begin(), told.end(), std::to_string(::GetSysColor(COLOR_WINDOWTEXT)) + " 2593 \"7\"");
+        ASSERT_NE(day, told.end()) << ::testing::PrintToString(told);
+        ASSERT_NE(day, told.begin());
+        EXPECT_EQ(*(day - 1), std::to_string(::GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE))) << enabled;
+    }
+    edit.EnableWindow(TRUE);
+    edit.SendMessage(WM_SETFONT, 0, FALSE);
+}
+
 TEST_F(DateTimeEditTest, TheSpinButtonHeldDownRepeatsFasterAndFaster) {
     DisplayUseTestClock();
     Make(u"yyyy", COleDateTime(2000, 1, 1, 0, 0, 0), GXBDTS_SPIN);
