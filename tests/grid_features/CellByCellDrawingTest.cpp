@@ -16,21 +16,15 @@
 namespace gridtest {
 namespace {
 
-// A recording DC of the layer, as the framework's DC class.
+// A DC of the layer to draw on, as the framework's DC class, with the drawing log of what is drawn while it
+// lives.
 struct RecordedDC {
     RecordedDC() { dc.Attach(GdiCreateRecordingDC(800, 400)); }
     ~RecordedDC() { ::DeleteDC(dc.Detach()); }
     RecordedDC(const RecordedDC&) = delete;
     RecordedDC& operator=(const RecordedDC&) = delete;
-    std::vector<GdiRecord> Records(const std::string& op) {
-        std::vector<GdiRecord> out;
-        for (const GdiRecord& record : GdiGetRecords(dc.GetSafeHdc())) {
-            if (record.op == op) {
-                out.push_back(record);
-            }
-        }
-        return out;
-    }
+    std::vector<GdiRecord> Records(const std::string& op) const { return drawing.Of(op); }
+    testsupport::DrawingLog drawing; // opened before the DC is made
     CDC dc;
 };
 
@@ -74,7 +68,7 @@ TEST_F(CellByCellTest, WithoutTheSettingOrAnEarlierUseItDeclinesAndDrawsNothing)
     RecordedDC recorded;
     GridDrawTable table;
     EXPECT_FALSE(path->DrawCellsOneByOne(&grid, &recorded.dc, table));
-    EXPECT_TRUE(GdiGetRecords(recorded.dc.GetSafeHdc()).empty());
+    EXPECT_TRUE(recorded.drawing.Records().empty());
 }
 
 TEST_F(CellByCellTest, ABlockOfEqualInteriorsIsFilledOnceALoneCellFillsItsOwn) {
@@ -104,11 +98,10 @@ TEST_F(CellByCellTest, ALoneCellFillsAsItsRowIsDrawnAndOnlyEqualInteriorsJoinABl
     green.SetInterior(CGXBrushValue().SetColor(RGB(0, 255, 0)));
     grid.SetStyleRange(CGXRange(2, 5, 2, 5), &green);
     grid.m_bDrawnCellByCell = TRUE;
-    testsupport::DrawingLog drawing;
     RecordedDC recorded;
     grid.DrawCells(0, 0, 10, 6, &recorded.dc);
     std::vector<std::string> order;
-    for (const GdiRecord& r : drawing.Records()) {
+    for (const GdiRecord& r : recorded.drawing.Records()) {
         if (r.op == "FillRect" && (r.args[4] == RGB(255, 0, 0) || r.args[4] == RGB(0, 0, 255) ||
                                    r.args[4] == RGB(0, 255, 0))) {
             order.push_back(GdiFormatRecord(r));
@@ -120,17 +113,17 @@ TEST_F(CellByCellTest, ALoneCellFillsAsItsRowIsDrawnAndOnlyEqualInteriorsJoinABl
     const std::vector<std::string> expected = {"FillRect(160,39,460,75,255)", "row header 2",
                                                "FillRect(460,39,560,57,65280)", "row header 6",
                                                "FillRect(460,111,560,129,16711680)"};
-    EXPECT_EQ(order, expected) << drawing.Dump();
+    EXPECT_EQ(order, expected) << recorded.drawing.Dump();
 
     CGXStyle grey;
     grey.SetInterior(CGXBrushValue().SetColor(RGB(192, 192, 192)));
     grid.ChangeBaseStyle(grid.GetParam()->GetStylesMap()->standardStyleId, grey);
     grid.SetPrintingMode(TRUE, TRUE);
-    drawing.Clear();
     RecordedDC printed;
     printed.dc.m_bPrinting = TRUE;
     grid.DrawCells(0, 0, 10, 6, &printed.dc);
     grid.SetPrintingMode(FALSE);
+    const testsupport::DrawingLog& drawing = printed.drawing;
     const std::vector<GdiRecord> fills = drawing.Of("FillRect");
     ASSERT_FALSE(fills.empty());
     EXPECT_EQ(fills[0].args[4], RGB(255, 255, 255)) << "the table's background\n" << drawing.Dump();
@@ -264,7 +257,7 @@ TEST(RotatedText, LandsWhereThePlacementTablePutsIt) {
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, u"Arial");
         CFont* old = recorded.dc.SelectObject(&font);
         const CSize extent = recorded.dc.GetTextExtent(u"Turned", 6);
-        GdiClearRecords(recorded.dc.GetSafeHdc());
+        recorded.drawing.Clear();
         turned->DrawRotatedText(&recorded.dc, u"Turned", -1, 10, 20, 110, 220, p.format, p.orientation, nullptr);
         recorded.dc.SelectObject(old);
         const std::vector<GdiRecord> out = recorded.Records("TextOut");
