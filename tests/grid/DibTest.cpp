@@ -138,6 +138,10 @@ TEST(Dib, PlacementByModeAndFlags) {
          CRect(0, 0, 100, 50)},
         {"aspect kept, centred", 100, 50, CRect(0, 0, 50, 50), CGXDIB::kKeepAspect, CGXDIB::kVCenter,
          CRect(0, 12, 50, 37), CRect(0, 0, 100, 50)},
+        {"aspect kept: the height decides", 10, 40, CRect(0, 0, 50, 50), CGXDIB::kKeepAspect, 0,
+         CRect(0, 0, 12, 50), CRect(0, 0, 10, 40)},
+        {"aspect kept in whole thousandths, rounded down", 3, 7, CRect(0, 0, 10, 10), CGXDIB::kKeepAspect, 0,
+         CRect(0, 0, 4, 9), CRect(0, 0, 3, 7)},
     };
     for (const Case& c : cases) {
         CRect dest;

@@ -4,7 +4,9 @@
 #include "grid/engine/GridDrawTable.h"
 #include "grid_features/CGXDrawRotatedTextImp.h"
 #include "grid_features/CGXGridOldDrawingImp.h"
+#include "platform/base/CodePage.h"
 #include "platform/gdi/RecordingDC.h"
+#include "tests/support/DrawingLog.h"
 #include "tests/grid_features/EditingTestSupport.h"
 #include "tests/grid_features/SelectionTestSupport.h"
 
@@ -14,21 +16,15 @@
 namespace gridtest {
 namespace {
 
-// A recording DC of the layer, as the framework's DC class.
+// A DC of the layer to draw on, as the framework's DC class, with the drawing log of what is drawn while it
+// lives.
 struct RecordedDC {
     RecordedDC() { dc.Attach(GdiCreateRecordingDC(800, 400)); }
     ~RecordedDC() { ::DeleteDC(dc.Detach()); }
     RecordedDC(const RecordedDC&) = delete;
     RecordedDC& operator=(const RecordedDC&) = delete;
-    std::vector<GdiRecord> Records(const std::string& op) {
-        std::vector<GdiRecord> out;
-        for (const GdiRecord& record : GdiGetRecords(dc.GetSafeHdc())) {
-            if (record.op == op) {
-                out.push_back(record);
-            }
-        }
-        return out;
-    }
+    std::vector<GdiRecord> Records(const std::string& op) const { return drawing.Of(op); }
+    testsupport::DrawingLog drawing; // opened before the DC is made
     CDC dc;
 };
 
@@ -72,7 +68,7 @@ TEST_F(CellByCellTest, WithoutTheSettingOrAnEarlierUseItDeclinesAndDrawsNothing)
     RecordedDC recorded;
     GridDrawTable table;
     EXPECT_FALSE(path->DrawCellsOneByOne(&grid, &recorded.dc, table));
-    EXPECT_TRUE(GdiGetRecords(recorded.dc.GetSafeHdc()).empty());
+    EXPECT_TRUE(recorded.drawing.Records().empty());
 }
 
 TEST_F(CellByCellTest, ABlockOfEqualInteriorsIsFilledOnceALoneCellFillsItsOwn) {
@@ -93,6 +89,45 @@ TEST_F(CellByCellTest, ABlockOfEqualInteriorsIsFilledOnceALoneCellFillsItsOwn) {
     EXPECT_NE(red[0].find("160,39,460,75"), std::string::npos) << red[0];
     ASSERT_EQ(blue.size(), 1u);
     EXPECT_NE(blue[0].find("460,111,560,129"), std::string::npos) << blue[0];
+}
+
+// A lone cell fills its own background when its row is drawn; a neighbour of another
+// interior stays out of a block; printed in black and white, blocks and the table's background are white.
+TEST_F(CellByCellTest, ALoneCellFillsAsItsRowIsDrawnAndOnlyEqualInteriorsJoinABlock) {
+    CGXStyle green;
+    green.SetInterior(CGXBrushValue().SetColor(RGB(0, 255, 0)));
+    grid.SetStyleRange(CGXRange(2, 5, 2, 5), &green);
+    grid.m_bDrawnCellByCell = TRUE;
+    RecordedDC recorded;
+    grid.DrawCells(0, 0, 10, 6, &recorded.dc);
+    std::vector<std::string> order;
+    for (const GdiRecord& r : recorded.drawing.Records()) {
+        if (r.op == "FillRect" && (r.args[4] == RGB(255, 0, 0) || r.args[4] == RGB(0, 0, 255) ||
+                                   r.args[4] == RGB(0, 255, 0))) {
+            order.push_back(GdiFormatRecord(r));
+        } else if (r.text == u"2" || r.text == u"6") {
+            order.push_back("row header " + Utf16ToUtf8(r.text));
+        }
+    }
+    // The block before any cell; the lone cells 2,5 (x 460..560, y 39..57) and 6,5 with their rows.
+    const std::vector<std::string> expected = {"FillRect(160,39,460,75,255)", "row header 2",
+                                               "FillRect(460,39,560,57,65280)", "row header 6",
+                                               "FillRect(460,111,560,129,16711680)"};
+    EXPECT_EQ(order, expected) << recorded.drawing.Dump();
+
+    CGXStyle grey;
+    grey.SetInterior(CGXBrushValue().SetColor(RGB(192, 192, 192)));
+    grid.ChangeBaseStyle(grid.GetParam()->GetStylesMap()->standardStyleId, grey);
+    grid.SetPrintingMode(TRUE, TRUE);
+    RecordedDC printed;
+    printed.dc.m_bPrinting = TRUE;
+    grid.DrawCells(0, 0, 10, 6, &printed.dc);
+    grid.SetPrintingMode(FALSE);
+    const testsupport::DrawingLog& drawing = printed.drawing;
+    const std::vector<GdiRecord> fills = drawing.Of("FillRect");
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills[0].args[4], RGB(255, 255, 255)) << "the table's background\n" << drawing.Dump();
+    EXPECT_TRUE(drawing.Has("FillRect(160,39,460,75,16777215)")) << "the block\n" << drawing.Dump();
 }
 
 // A transparent grid shows what lies under it: the path fills no background, no block and nothing beyond the
@@ -160,6 +195,29 @@ TEST_F(CellByCellTest, RowsAreClippedOneByOneAndAPrintedPageHasNoAreaBeyondItsCe
     drawn = draw(TRUE);
     grid.SetPrintingMode(FALSE);
     EXPECT_FALSE(drawn.beyondFilled);
+
+    grid.GetParam()->m_bDrawCellByCell = TRUE;
+    EXPECT_TRUE(draw(FALSE).beyondFilled) << "each cell fills its own; the area beyond them is filled too";
+}
+
+// The table's background, in the standard interior, ends with the grid's last column; beyond it lies the
+// grid's background colour.
+TEST_F(CellByCellTest, TheTablesBackgroundEndsWithTheLastColumn) {
+    grid.SetColCount(3); // the header and three columns end at x 360
+    CGXStyle grey;
+    grey.SetInterior(CGXBrushValue().SetColor(RGB(192, 192, 192)));
+    grid.ChangeBaseStyle(grid.GetParam()->GetStylesMap()->standardStyleId, grey);
+    grid.m_bDrawnCellByCell = TRUE;
+    RecordedDC recorded;
+    grid.DrawCells(0, 0, 10, 3, &recorded.dc);
+    std::vector<std::string> grey_fills;
+    for (const GdiRecord& fill : recorded.Records("FillRect")) {
+        if (fill.args[4] == RGB(192, 192, 192)) {
+            grey_fills.push_back(GdiFormatRecord(fill));
+            EXPECT_LE(fill.args[2], 360) << GdiFormatRecord(fill);
+        }
+    }
+    EXPECT_FALSE(grey_fills.empty());
 }
 
 // Where "Turned" (cx by cy) lands in the rectangle 10,20 - 110,220 (100 wide, 200 high).
@@ -199,7 +257,7 @@ TEST(RotatedText, LandsWhereThePlacementTablePutsIt) {
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, u"Arial");
         CFont* old = recorded.dc.SelectObject(&font);
         const CSize extent = recorded.dc.GetTextExtent(u"Turned", 6);
-        GdiClearRecords(recorded.dc.GetSafeHdc());
+        recorded.drawing.Clear();
         turned->DrawRotatedText(&recorded.dc, u"Turned", -1, 10, 20, 110, 220, p.format, p.orientation, nullptr);
         recorded.dc.SelectObject(old);
         const std::vector<GdiRecord> out = recorded.Records("TextOut");
@@ -212,6 +270,22 @@ TEST(RotatedText, LandsWhereThePlacementTablePutsIt) {
         const std::vector<GdiRecord> clips = recorded.Records("IntersectClipRect");
         ASSERT_EQ(clips.size(), 1u);
         EXPECT_EQ(clips[0].args, (std::vector<long long>{10, 20, 110, 220})) << "clipped to the rectangle";
+    }
+
+    {
+        // Turned by 135 degrees, a run whose start would pass the right edge starts a line inside it.
+        RecordedDC recorded;
+        CFont font;
+        font.CreateFont(-16, 0, 1350, 1350, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, u"Arial");
+        CFont* old = recorded.dc.SelectObject(&font);
+        const CString text = u"Turned and turned and turned again";
+        const CSize extent = recorded.dc.GetTextExtent(text, text.GetLength());
+        ASSERT_GT(extent.cx * s45, 100);
+        turned->DrawRotatedText(&recorded.dc, text, -1, 10, 20, 110, 220, 0, 1350, nullptr);
+        recorded.dc.SelectObject(old);
+        ASSERT_EQ(recorded.Records("TextOut").size(), 1u);
+        EXPECT_EQ(recorded.Records("TextOut")[0].args[0], 110 - extent.cy);
     }
 
     RecordedDC recorded;

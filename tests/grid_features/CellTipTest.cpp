@@ -5,9 +5,12 @@
 #include "grid_features/CGXCellTipStatic.h"
 #include "grid_features/CGXCellTipWnd.h"
 #include "grid_features/CGXGridCellTips.h"
+#include "platform/base/CodePage.h"
 #include "platform/display/InputApi.h"
+#include "platform/display/SystemColors.h"
 #include "platform/display/SystemMetrics.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 namespace gridtest {
 namespace {
@@ -196,6 +199,89 @@ TEST_F(CellTipMouseTest, TheTipIsDrawnInTheCellsFontAtTheGridsZoom) {
         }
     }
     EXPECT_GT(inked, 20);
+}
+
+// The text tip paints its background, then the text in its font, transparent, in the tip text colour into its
+// text rectangle without clipping or prefixes, then a black frame over all.
+TEST_F(CellTipMouseTest, TheTextTipPaintsItsTextBetweenItsBackgroundAndItsFrame) {
+    // A tip text colour of its own, told from the window text colour, for this test only.
+    struct TipTextColour {
+        TipTextColour() { ::SetSysColors(1, &index, &colour); }
+        ~TipTextColour() { ::SetSysColors(1, &index, &old); }
+        const int index = COLOR_INFOTEXT;
+        const COLORREF old = ::GetSysColor(COLOR_INFOTEXT);
+        const COLORREF colour = RGB(1, 2, 3);
+    } tipTextColour;
+    Set(2, 2, (u"R&D " + longText).c_str());
+    CGXCellTipWnd* tip = Rest(2, 2);
+    ASSERT_NE(tip, nullptr);
+    CRect client;
+    tip->GetClientRect(&client);
+    const CRect text = tips->GetTextTip()->GetTextRect();
+    testsupport::DrawingLog drawing;
+    testsupport::DrawingLog::Paint(tip->GetSafeHwnd());
+    std::vector<std::string> painted;
+    for (const GdiRecord& r : drawing.OnWindow(tip->GetSafeHwnd())) {
+        if (r.op == "FillRect" || r.op == "FrameRect" || r.op == "DrawText" || r.op == "SetTextColor" ||
+            r.op == "SetBkMode" || (r.op == "SelectFont" && r.args[0] == tips->GetTextTip()->GetTipFont().lfHeight)) {
+            painted.push_back(r.op == "SelectFont" ? "SelectFont(tip's)" : GdiFormatRecord(r));
+        }
+    }
+    const auto rect = [](const CRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    };
+    const std::vector<std::string> expected = {
+        "FillRect(" + rect(client) + "," + std::to_string(::GetSysColor(COLOR_INFOBK)) + ")",
+        "SelectFont(tip's)",
+        "SetBkMode(1)",
+        "SetTextColor(" + std::to_string(::GetSysColor(COLOR_INFOTEXT)) + ")",
+        "DrawText(" + rect(text) + ",2304,\"" + Utf16ToUtf8(u"R&D " + longText) + "\")",
+        "FrameRect(" + rect(client) + ",0)",
+    };
+    EXPECT_EQ(painted, expected) << drawing.Dump();
+}
+
+// The picture tip paints its background, the picture at its own size at its picture rectangle, and a black
+// frame; without a picture it paints nothing.
+TEST_F(CellTipMouseTest, ThePictureTipPaintsItsPictureBetweenItsBackgroundAndItsFrame) {
+    // A 4 x 2 picture, 24 bits a pixel.
+    const DWORD bits = 2 * 12;
+    HGLOBAL dib = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + bits);
+    auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(dib));
+    *header = BITMAPINFOHEADER{};
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = 4;
+    header->biHeight = 2;
+    header->biPlanes = 1;
+    header->biBitCount = 24;
+    header->biSizeImage = bits;
+    std::fill_n(reinterpret_cast<BYTE*>(header + 1), bits, BYTE{0x40});
+    ::GlobalUnlock(dib);
+
+    CGXStaticBitmapCellTipWnd tip(&grid, tips);
+    ASSERT_TRUE(tip.CreateTip());
+    tip.SetWindowPos(nullptr, 10, 10, 30, 20, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    tip.SetPictureRect(CRect(5, 6, 29, 19));
+    for (const bool picture : {false, true}) {
+        tip.SetPicture(picture ? dib : nullptr);
+        testsupport::DrawingLog drawing;
+        testsupport::DrawingLog::Paint(tip.GetSafeHwnd());
+        std::vector<std::string> painted;
+        for (const GdiRecord& r : drawing.OnWindow(tip.GetSafeHwnd())) {
+            if (r.op == "FillRect" || r.op == "FrameRect" || r.op == "StretchDIBits") {
+                painted.push_back(GdiFormatRecord(r));
+            }
+        }
+        const std::vector<std::string> expected =
+            picture ? std::vector<std::string>{"FillRect(0,0,30,20," + std::to_string(::GetSysColor(COLOR_INFOBK)) +
+                                                   ")",
+                                               "StretchDIBits(5,6,4,2,0,0,4,2,13369376)", "FrameRect(0,0,30,20,0)"}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(painted, expected) << drawing.Dump();
+    }
+    tip.DestroyWindow();
+    ::GlobalFree(dib);
 }
 
 TEST_F(CellTipMouseTest, LeavingTheCellOrPressingEndsTheTip) {

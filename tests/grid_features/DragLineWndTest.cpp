@@ -3,6 +3,9 @@
 #include "grid/param/CGXProperties.h"
 #include "grid_features/CGXDragLineWnd.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/support/DrawingLog.h"
+
+#include <string>
 
 namespace gridtest {
 namespace {
@@ -50,6 +53,60 @@ TEST_F(DragLineWndTest, ItDrawsItsPenOrWithFlagsTheGridsLine) {
     ASSERT_NE(tracking, kBlue);
     EXPECT_EQ(Pixel(0), tracking);
     EXPECT_EQ(Pixel(299), tracking);
+}
+
+// The pen's line runs from the window's first pixel to its last, across or down; LineTo leaves out its end, so
+// the end given is one past the last pixel drawn along the line.
+TEST_F(DragLineWndTest, ThePensLineRunsFromTheFirstPixelToTheLast) {
+    struct Case {
+        CRect place;
+        std::vector<long long> from, to;
+    } cases[] = {
+        {CRect(0, 100, 300, 101), {0, 0}, {299, 0}},
+        {CRect(100, 0, 101, 200), {0, 0}, {0, 199}},
+    };
+    for (const Case& c : cases) {
+        testsupport::DrawingLog log;
+        line.SetWindowPos(nullptr, c.place.left, c.place.top, c.place.Width(), c.place.Height(),
+                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        testsupport::DrawingLog::Paint(line.GetSafeHwnd());
+        const std::vector<GdiRecord> moves = log.Of("MoveToEx");
+        const std::vector<GdiRecord> lines = log.Of("LineTo");
+        ASSERT_EQ(moves.size(), 1u) << log.Dump();
+        ASSERT_EQ(lines.size(), 1u) << log.Dump();
+        EXPECT_EQ(std::vector<long long>(moves[0].args.begin(), moves[0].args.begin() + 2), c.from);
+        EXPECT_EQ(std::vector<long long>(lines[0].args.begin(), lines[0].args.begin() + 2), c.to);
+        EXPECT_EQ(lines[0].args[2], static_cast<long long>(kBlue));
+    }
+}
+
+// Notes which line the grid is asked to draw.
+class LineGrid : public TestGrid {
+public:
+    void DrawGridLine(CDC* dc, int x, int y, int cx, int cy, int kind, ROWCOL index, UINT flags,
+                      COLORREF colour) override {
+        asked.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" +
+                        std::to_string(cy) + " kind " + std::to_string(kind) + " line " + std::to_string(index) +
+                        " flags " + std::to_string(flags));
+        TestGrid::DrawGridLine(dc, x, y, cx, cy, kind, index, flags, colour);
+    }
+    std::vector<std::string> asked;
+};
+
+TEST(DragLineWndGridLineTest, TheGridIsToldWhichLineToDrawOverTheWholeWindow) {
+    LineGrid grid;
+    GridHost host(&grid);
+    grid.Initialize();
+    CGXDragLineWnd line(&grid);
+    ASSERT_TRUE(line.Create(&grid));
+    line.m_nLineKind = 2;
+    line.m_nLineIndex = 7;
+    line.m_nGridLineFlags = 2;
+    line.SetWindowPos(nullptr, 0, 120, 250, 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    testsupport::DrawingLog::Paint(line.GetSafeHwnd());
+    EXPECT_EQ(grid.asked, std::vector<std::string>{"0,0 250x1 kind 2 line 7 flags 2"});
+    line.DestroyWindow();
+    AfxDeleteTempMaps();
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // nothing, presses that start no drag, the line and the cursors while dragging, and auto-scroll.
 #include "grid/base/GridResourceIds.h"
 #include "grid_features/CGXAutoScrollPlugin.h"
+#include "grid/param/CGXProperties.h"
 #include "grid_features/CGXGridUserDragSelectRangeImp.h"
 #include "tests/grid_features/SelectionTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 namespace gridtest {
 namespace {
@@ -135,9 +137,42 @@ TEST_F(DragSelectTest, WhereTheGridRefusesTheMoveTheNoDropCursorShowsAndNothingM
     EXPECT_EQ(grid.m_nForcedCursor, UINT(IDC_GRID_DRAG_SELECTION));
     EXPECT_FALSE(LinePlace().IsRectEmpty());
     Mouse(WM_MOUSEMOVE, MK_LBUTTON, Centre(10, 0));
+    EXPECT_TRUE(LinePlace().IsRectEmpty()) << "the line shown before goes";
     Mouse(WM_LBUTTONUP, 0, Centre(10, 0));
     EXPECT_EQ(Order(TRUE), "1 2 3 4 5 6 7 8 9 10");
     EXPECT_FALSE(grid.m_bDragging);
+}
+
+// The line is a thin solid line in the dragging line's colour, on top of the row shown where the block would
+// land (also with the grid scrolled); it is drawn again only when that row changes, and goes with a cancel.
+TEST_F(DragSelectTest, TheLineIsDrawnInTheDraggingColourOnTheRowShownWhereTheBlockWouldLand) {
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    properties->colors.SetAt(CGXProperties::kColorDraggingLine, RGB(0, 0, 255));
+    properties->colors.SetAt(CGXProperties::kColorTrackingLine, RGB(0, 160, 0));
+    grid.SetTopRow(3);
+    host.Paint();
+    Select(CGXRange().SetRows(4, 5));
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, Centre(2, 0)); // row 4, shown second
+    ASSERT_TRUE(grid.m_bDragging);
+    {
+        testsupport::DrawingLog log;
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, Centre(8, 0)); // row 10
+        EXPECT_EQ(LinePlace(), CRect(0, 147, 400, 148)) << "on top of row 10, the eighth shown";
+        const std::vector<GdiRecord> lines = log.Of("LineTo");
+        ASSERT_EQ(lines.size(), 1u) << log.Dump();
+        EXPECT_EQ(lines[0].window, grid.GetDragLineWnd()->GetSafeHwnd());
+        EXPECT_EQ(GdiFormatRecord(lines[0]), "LineTo(399,0,16711680,0,1)") << "solid, 1 pixel, blue";
+    }
+    {
+        testsupport::DrawingLog log;
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{Centre(8, 0).x + 5, Centre(8, 0).y + 3}); // row 10 still
+        EXPECT_EQ(log.Count("LineTo"), 0) << log.Dump();
+    }
+    grid.CancelDragSelect();
+    EXPECT_EQ(grid.GetDragLineWnd(), nullptr);
+    EXPECT_FALSE(grid.m_bDragging);
+    Mouse(WM_LBUTTONUP, 0, Centre(8, 0));
+    EXPECT_EQ(Order(TRUE), "1 2 3 4 5 6 7 8 9 10");
 }
 
 TEST_F(DragSelectTest, ADragOfRowsAutoScrollsVerticallyUntilTheRelease) {

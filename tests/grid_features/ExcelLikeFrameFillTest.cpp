@@ -3,9 +3,13 @@
 // and structure changes, and fills dragged with the mouse that repeat, clear and undo as one step.
 #include "grid/style/CGXStyle.h"
 #include "grid_features/CGXGridExcelLikeFrameImp.h"
+#include "grid_features/CGXGridHint.h"
+#include "grid_features/CGXGridUpdateHintImp.h"
+#include "platform/framework/CDC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RecordingDC.h"
 #include "tests/grid_features/SelectionTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <algorithm>
 #include <functional>
@@ -408,6 +412,76 @@ TEST_F(FrameFillTest, ALockedFrameIsNeitherDrawnNorErased) {
     // Off in the parameter, the frame locks nothing.
     grid.GetParam()->m_bExcelLikeFrame = FALSE;
     EXPECT_FALSE(grid.LockExcelLikeFrame(TRUE, FALSE));
+}
+
+// Notes the lock hints; sends nothing.
+struct LockHints : CGXGridUpdateHintImp {
+    void Send(CGXGridCore*, CGXGridHint&) override {}
+    void HintLockSelectionFrame(CGXGridCore*, BOOL lock) override { locks.push_back(lock); }
+    std::vector<BOOL> locks;
+};
+
+TEST_F(FrameFillTest, LockingTheFrameTellsTheOtherViewsWhenAskedTo) {
+    grid.InstallFeature<LockHints>(kFeatureUpdateHint);
+    grid.SetUpdateViews(TRUE);
+    auto& hints = *static_cast<LockHints*>(grid.GetFeature(kFeatureUpdateHint));
+    grid.LockExcelLikeFrame(TRUE, TRUE);
+    grid.LockExcelLikeFrame(FALSE, FALSE);
+    grid.LockExcelLikeFrame(FALSE, TRUE);
+    EXPECT_EQ(hints.locks, (std::vector<BOOL>{TRUE, FALSE}));
+    grid.SetUpdateViews(FALSE);
+}
+
+// While the grid's drawing is locked a new selection draws no frame; the paint after shows it.
+TEST_F(FrameFillTest, NoFrameIsDrawnWhileTheGridsDrawingIsLocked) {
+    grid.GetParam()->m_bLockUpdate = TRUE;
+    {
+        testsupport::DrawingLog log;
+        Drag({Centre(2, 2), Centre(4, 3)});
+        CClientDC dc(&grid);
+        grid.DrawExcelLikeFrame(&dc, CGXRange(5, 2, 6, 3), 0, FALSE); // asked directly, with a DC
+        EXPECT_EQ(log.Count("InvertRect"), 0) << log.Dump();
+    }
+    grid.GetParam()->m_bLockUpdate = FALSE;
+    grid.Redraw();
+    EXPECT_TRUE(grid.m_excelLikeFrame.range.IsValid());
+    EXPECT_TRUE(DrawnAsPainted());
+}
+
+// The outline is a dotted rectangle and another a pixel inside it, drawn again only when the target changes:
+// the old pair drawn over (which takes it away), then the new one.
+TEST_F(FrameFillTest, TheOutlineIsTwoDottedRectanglesDrawnAgainOnlyWhenItsTargetChanges) {
+    Drag({Centre(2, 2), Centre(3, 2)});
+    const CRect corner = grid.CalcCellRect(3, 2);
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{corner.right - 2, corner.bottom - 2});
+    const auto focusRects = [&](POINT to) {
+        testsupport::DrawingLog log;
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, to);
+        std::vector<std::string> rects;
+        for (const GdiRecord& r : log.Of("DrawFocusRect")) {
+            rects.push_back(RectText(RECT{static_cast<LONG>(r.args[0]), static_cast<LONG>(r.args[1]),
+                                          static_cast<LONG>(r.args[2]), static_cast<LONG>(r.args[3])}));
+        }
+        return rects;
+    };
+    EXPECT_EQ(focusRects(Low(6, 2)), (std::vector<std::string>{"161,40,260,129", "162,41,259,128"}));
+    EXPECT_EQ(focusRects(POINT{Low(6, 2).x + 10, Low(6, 2).y + 2}), std::vector<std::string>{})
+        << "the same target";
+    EXPECT_EQ(focusRects(Low(7, 2)), (std::vector<std::string>{"161,40,260,129", "162,41,259,128",
+                                                               "161,40,260,147", "162,41,259,146"}));
+    Mouse(WM_LBUTTONUP, 0, Low(7, 2));
+    EXPECT_TRUE(DrawnAsPainted());
+}
+
+// Of a target reaching beyond the rows shown, the outline covers those shown only.
+TEST_F(FrameFillTest, TheOutlineCoversOnlyTheRowsShown) {
+    grid.SetTopRow(3);
+    host.Paint();
+    Fill().DrawFillFrame(&grid, CGXRange(1, 2, 40, 2), TRUE, TRUE);
+    const LONG bottom = grid.CalcCellRect(grid.GetLastVisibleRow(), 2).bottom;
+    EXPECT_EQ(RectText(Fill().GetOutline()), RectText(RECT{161, 22, 260, bottom}));
+    Fill().EraseFillFrame(&grid);
+    EXPECT_TRUE(DrawnAsPainted());
 }
 
 TEST_F(FrameFillTest, AFillDraggedDownRepeatsTheSourceRowsAsOneUndoStep) {

@@ -208,6 +208,145 @@ TEST_F(FindReplaceTest, TheDialogsCommandsDriveTheGridAndOneDialogIsOpenAtATime)
     EXPECT_EQ(info.m_pFindReplaceDlg, nullptr);
 }
 
+// What the dialog shows when it opens: the current cell's text, or the last search's when the cell is empty;
+// the last replace text; the last direction and case; never the whole-word option.
+TEST_F(FindReplaceTest, TheDialogOpensWithTheCellsTextAndTheLastSearchsOptions) {
+    struct Case {
+        const char* name;
+        BOOL findOnly;
+        ROWCOL row; // the current cell's row, in column 3
+        BOOL down, matchCase;
+        const char16_t* find;
+    } cases[] = {
+        {"find, down, any case, over a cell with text", TRUE, 5, TRUE, FALSE, u"Pineapple"},
+        {"find, up, the case matched, over an empty cell", TRUE, 3, FALSE, TRUE, u"last"},
+        {"replace, over an empty cell", FALSE, 3, TRUE, TRUE, u"last"},
+    };
+    CGXFindReplaceInfo& info = GXGetFindReplaceInfo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        info.m_strFind = u"last";
+        info.m_strReplace = u"then";
+        info.m_bSearchDown = c.down;
+        info.m_bCase = c.matchCase;
+        ASSERT_TRUE(grid.SetCurrentCell(c.row, 3));
+        grid.ShowFindReplaceDialog(c.findOnly);
+        ASSERT_NE(info.m_pFindReplaceDlg, nullptr);
+        const HWND dialog = info.m_pFindReplaceDlg->GetSafeHwnd();
+        char16_t text[64] = {};
+        ::GetDlgItemTextW(dialog, edt1, text, 64);
+        EXPECT_EQ(std::u16string(text), c.find);
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, chx1))) << "no whole-word option";
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, chx2), c.matchCase ? BST_CHECKED : BST_UNCHECKED);
+        if (c.findOnly) {
+            EXPECT_EQ(::IsDlgButtonChecked(dialog, rad2), c.down ? BST_CHECKED : BST_UNCHECKED);
+        } else {
+            ::GetDlgItemTextW(dialog, edt2, text, 64);
+            EXPECT_EQ(std::u16string(text), u"then");
+        }
+        ::DestroyWindow(dialog);
+    }
+}
+
+TEST_F(FindReplaceTest, OpeningMakesTheFirstShownCellCurrentOrBringsTheCurrentOneIntoView) {
+    grid.SetRowCount(100);
+    grid.SetTopRow(40);
+    grid.ShowFindReplaceDialog(TRUE);
+    EXPECT_EQ(Current(), "40,1") << "no current cell: the top-left one shown";
+    GXGetFindReplaceInfo().m_pFindReplaceDlg->DestroyWindow();
+
+    ASSERT_TRUE(grid.SetCurrentCell(90, 3));
+    grid.SetTopRow(1);
+    grid.ShowFindReplaceDialog(TRUE);
+    EXPECT_GT(grid.GetTopRow(), 1u) << "scrolled to the current cell";
+    EXPECT_LE(grid.GetTopRow(), 90u);
+    GXGetFindReplaceInfo().m_pFindReplaceDlg->DestroyWindow();
+
+    EditingGrid empty;
+    GridHost emptyHost(&empty);
+    empty.Initialize();
+    empty.ShowFindReplaceDialog(TRUE);
+    EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, nullptr) << "a grid without cells opens none";
+}
+
+TEST_F(FindReplaceTest, OpeningTheSameKindAgainShowsTheDialogThatIsOpen) {
+    grid.ShowFindReplaceDialog(TRUE);
+    CFindReplaceDialog* find = GXGetFindReplaceInfo().m_pFindReplaceDlg;
+    ASSERT_NE(find, nullptr);
+    const HWND window = find->GetSafeHwnd();
+    find->ShowWindow(SW_HIDE);
+    grid.ShowFindReplaceDialog(TRUE);
+    Pump();
+    EXPECT_EQ(GXGetFindReplaceInfo().m_pFindReplaceDlg, find);
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowVisible(window));
+}
+
+// The options set in the dialog go with each of its commands: the direction and the case with Find Next, the
+// case with Replace and Replace All; Replace All from the dialog is one undo step even after code ran one
+// outside a transaction.
+TEST_F(FindReplaceTest, TheDialogsOptionsGoWithItsCommands) {
+    ASSERT_TRUE(grid.SetCurrentCell(9, 3));
+    grid.ShowFindReplaceDialog(TRUE);
+    CFindReplaceDialog* find = GXGetFindReplaceInfo().m_pFindReplaceDlg;
+    ASSERT_NE(find, nullptr);
+    const HWND window = find->GetSafeHwnd();
+    ::CheckRadioButton(window, rad1, rad2, rad1); // up
+    DialogCommand(find, u"apple", nullptr, IDOK);
+    EXPECT_EQ(Current(), "8,3");
+    DialogCommand(find, u"apple", nullptr, IDOK);
+    EXPECT_EQ(Current(), "5,3") << "on up";
+    ::CheckDlgButton(window, chx2, BST_CHECKED);
+    ::CheckRadioButton(window, rad1, rad2, rad2);
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+    DialogCommand(find, u"APPLE", nullptr, IDOK);
+    EXPECT_EQ(Current(), "8,3") << "the case matched";
+
+    grid.ShowFindReplaceDialog(FALSE);
+    Pump();
+    CFindReplaceDialog* replace = GXGetFindReplaceInfo().m_pFindReplaceDlg;
+    ASSERT_NE(replace, nullptr);
+    ::CheckDlgButton(replace->GetSafeHwnd(), chx2, BST_CHECKED);
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+    DialogCommand(replace, u"APPLE", u"pear", psh1);
+    EXPECT_EQ(Current(), "8,3") << "Replace finds first, the case matched";
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+    GXGetFindReplaceInfo().m_bTransaction = FALSE; // as code may leave it
+    ForgetHistory();
+    DialogCommand(replace, u"APPLE", u"pear", psh2);
+    EXPECT_EQ(Block(2, 3, 8, 3), u"apple///Pineapple///pear pie") << "Replace All, the case matched";
+    EXPECT_EQ(UndoList().GetCount(), 1);
+    EXPECT_EQ(LastUndoName(), u"Replace All");
+}
+
+// The dialog's commands go to the grid the user last activated, or that opened it since.
+TEST_F(FindReplaceTest, TheDialogSearchesTheGridLastActivatedOrOpenedFrom) {
+    EditingGrid other;
+    GridHost otherHost(&other);
+    other.Initialize();
+    other.SetRowCount(12);
+    other.SetColCount(12);
+    other.SetValueRange(CGXRange(6, 3, 6, 3), u"apple");
+    ASSERT_TRUE(other.SetCurrentCell(1, 3));
+    ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+
+    other.OnActivateGrid(TRUE);
+    grid.ShowFindReplaceDialog(TRUE);
+    CFindReplaceDialog* find = GXGetFindReplaceInfo().m_pFindReplaceDlg;
+    ASSERT_NE(find, nullptr);
+    DialogCommand(find, u"apple", nullptr, IDOK);
+    EXPECT_EQ(Current(), "2,3") << "opened from this grid";
+
+    other.OnActivateGrid(TRUE);
+    DialogCommand(find, u"apple", nullptr, IDOK);
+    EXPECT_EQ(Current(), "2,3");
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    ASSERT_TRUE(other.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 6u) << "the grid the user went to";
+    find->DestroyWindow();
+}
+
 TEST_F(FindReplaceTest, ADialogGoesWithTheGridItWasOpenedFor) {
     {
         EditingGrid other;

@@ -180,11 +180,34 @@ TEST_F(MarkHeaderTest, CoveredHeadersOwnSettingsAndTheRowBeingResized) {
     EXPECT_FALSE(Marked(8, 0));
 }
 
+// Only header cells are marked, for a current cell outside the headers; a header over several columns for any
+// of them; a line being resized marks the header of its own direction, unless its flags say not.
+TEST_F(MarkHeaderTest, OnlyHeaderCellsOfTheCurrentCellOrOfTheLineResizedAreMarked) {
+    ASSERT_TRUE(grid.SetCurrentCell(3, 3));
+    EXPECT_FALSE(Marked(3, 2)) << "not a header cell";
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(0, 2, 0, 4));
+    EXPECT_TRUE(Marked(0, 2)) << "covers the current column";
+    ASSERT_TRUE(grid.SetCoveredCellsRowCol(0, 2, 0, 2, 0));
+
+    grid.SetFrozenCols(1, 1); // column 1 a header column
+    ASSERT_TRUE(grid.SetCurrentCell(3, 1));
+    EXPECT_FALSE(Marked(3, 0)) << "a current cell in the headers marks none";
+    EXPECT_FALSE(Marked(0, 1));
+    grid.SetFrozenCols(0, 0);
+
+    ASSERT_TRUE(grid.SetCurrentCell(3, 3));
+    grid.GetParam()->m_wColResizeFlags &= static_cast<WORD>(~0x10);
+    ASSERT_TRUE(grid.BeginTrackSize(8, 0, 1));
+    EXPECT_FALSE(Marked(8, 0)) << "the rows' flags have 0x10";
+    EXPECT_FALSE(Marked(0, 8)) << "a row is resized, not column 8";
+    grid.CancelTrackSize();
+}
+
 TEST_F(MarkHeaderTest, RedrawingMarksSkipsALockedGridAndUpdatesOnlyWhenAsked) {
-    const auto redraw = [&](int which, UINT flags) {
+    const auto redraw = [&](int which, UINT flags, ROWCOL row = 7, ROWCOL col = 2) {
         std::vector<std::string> calls;
         grid.windowCalls = &calls;
-        mark->UpdateMarkedHeaders(&grid, 7, 2, which, flags);
+        mark->UpdateMarkedHeaders(&grid, row, col, which, flags);
         grid.windowCalls = nullptr;
         std::string joined;
         for (const std::string& call : calls) {
@@ -198,6 +221,34 @@ TEST_F(MarkHeaderTest, RedrawingMarksSkipsALockedGridAndUpdatesOnlyWhenAsked) {
     grid.GetParam()->m_bLockUpdate = TRUE;
     EXPECT_EQ(redraw(0, 0x02), "");
     grid.GetParam()->m_bLockUpdate = FALSE;
+
+    // Only the headers of lines in view, each as its setting says.
+    EXPECT_EQ(redraw(0, 0, 25, 2), "column header; ") << "row 25 lies below the rows shown";
+    EXPECT_EQ(redraw(0, 0, 7, 8), "invalidate 0,129,60,147; ") << "column 8 lies right of those shown";
+    EXPECT_EQ(redraw(0, 0x02, 25, 8), "") << "neither in view: not even an update";
+    grid.GetParam()->GetProperties()->markRowHeader = FALSE;
+    EXPECT_EQ(redraw(0, 0), "column header; ");
+    grid.GetParam()->GetProperties()->markRowHeader = TRUE;
+    grid.GetParam()->GetProperties()->markColumnHeader = FALSE;
+    EXPECT_EQ(redraw(0, 0), "invalidate 0,129,60,147; ");
+    grid.GetParam()->GetProperties()->markColumnHeader = TRUE;
+    grid.SetRowCount(5);
+    EXPECT_EQ(redraw(0, 0), "column header; ") << "past the row count";
+    grid.SetRowCount(30);
+    // A row too thin to show a mark is left.
+    grid.SetRowHeight(7, 7, 1);
+    EXPECT_EQ(redraw(0, 0), "column header; ");
+    grid.SetRowHeight(7, 7, 18);
+    // Frozen rows are in view, those scrolled out past them not.
+    grid.SetFrozenRows(2);
+    grid.SetTopRow(10);
+    EXPECT_EQ(redraw(2, 0, 1, 2), "invalidate 0,21,60,39; ");
+    EXPECT_EQ(redraw(2, 0, 5, 2), "");
+    grid.SetFrozenRows(0);
+    grid.SetTopRow(1);
+    // The row's header cells run across every header column.
+    grid.SetFrozenCols(1, 1);
+    EXPECT_EQ(redraw(2, 0), "invalidate 0,129,160,147; ");
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "grid_features/CGXPrintDevice.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/commdlg/CommDlg.h"
 #include "platform/framework/CDC.h"
 #include "platform/framework/CPrintDialog.h"
 #include "platform/framework/CPrintInfo.h"
 #include "platform/framework/CView.h"
+#include "platform/framework/CWinApp.h"
 #include "platform/gdi/Printers.h"
+#include "support/ModalScript.h"
 #include "support/TestSupport.h"
 #include "tests/grid/GridEngineTestSupport.h"
 
@@ -191,6 +194,86 @@ TEST_F(PrintDeviceTest, WithoutADevicePreparingAJobIsTheViewsOwnPreparation) {
     EXPECT_TRUE(imp->DoPreparePrinting(view, nullptr, &job));
     ASSERT_NE(job.m_pPD->m_pd.hDC, nullptr);
     EXPECT_EQ(GetDeviceCaps(job.m_pPD->m_pd.hDC, LOGPIXELSX), kGdiPrinterDpi);
+    host.DestroyWindow();
+}
+
+namespace {
+
+using testsupport::ModalScript;
+
+// The printer a device's names block names.
+std::u16string DeviceName(const CGXPrintDevice& device) {
+    if (!device.m_hDevNames) {
+        return {};
+    }
+    const auto* names = static_cast<const DEVNAMES*>(GlobalLock(device.m_hDevNames));
+    std::u16string name = reinterpret_cast<const WCHAR*>(names) + names->wDeviceOffset;
+    GlobalUnlock(device.m_hDevNames);
+    return name;
+}
+
+// Steps of a print dialog: note the printer it shows, pick another one, close it with `button`.
+std::vector<ModalScript::Step> ChoosePrinter(LRESULT& shown, int pick, int button) {
+    return {ModalScript::Look([&shown](HWND dialog) { shown = SendDlgItemMessageW(dialog, cmb4, CB_GETCURSEL, 0, 0); }),
+            ModalScript::Look([pick](HWND dialog) {
+                SendDlgItemMessageW(dialog, cmb4, CB_SETCURSEL, static_cast<WPARAM>(pick), 0);
+                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb4, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, cmb4)));
+            }),
+            ModalScript::Click(button)};
+}
+
+} // namespace
+
+// The print dialogs open on the device's printer (the default one for an empty device, which keeps it); the
+// printer the user picks and confirms becomes the device's, for the settings dialog as for a job; a cancel
+// leaves it. Each device shows its own printer, whatever the one before it chose.
+TEST_F(PrintDeviceTest, ThePrintDialogsShowTheDevicesPrinterAndTheDeviceTakesThePrinterChosen) {
+    const std::u16string office = Utf8ToUtf16((testsupport::ScratchDir() / "office.pdf").string());
+    const std::u16string draft = Utf8ToUtf16((testsupport::ScratchDir() / "draft.pdf").string());
+    GdiSetPrinters({{u"Office", office, DMPAPER_A4, DMORIENT_PORTRAIT},
+                    {u"Draft", draft, DMPAPER_LETTER, DMORIENT_LANDSCAPE}},
+                   0);
+    CWinApp app(u"PrintDeviceTest");
+    CGXAbstractPrintDeviceImp* imp = GridLibraryState::Instance().printDeviceImp;
+    CWnd host;
+    host.CreateEx(0, AfxRegisterWndClass(0), u"host", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0);
+    auto* view = new PlainView;
+    view->Create(nullptr, u"view", WS_CHILD, CRect(0, 0, 100, 100), &host, 1, nullptr);
+    CGXPrintDevice first;
+    CGXPrintDevice second;
+    const struct {
+        CGXPrintDevice* device;
+        bool job; // the job's print dialog, else the settings dialog
+        int pick, button;
+        LRESULT shown; // the printer the dialog opens on
+        const char16_t* after;
+    } steps[] = {
+        {&first, false, 1, IDOK, 0, u"Draft"},      {&first, false, 0, IDCANCEL, 1, u"Draft"},
+        {&first, false, 0, IDOK, 1, u"Office"},     {&second, false, 1, IDCANCEL, 0, u"Office"},
+        {&second, false, 1, IDOK, 0, u"Draft"},     {&first, false, 1, IDCANCEL, 0, u"Office"},
+        {&second, true, 0, IDCANCEL, 1, u"Draft"},  {&first, true, 1, IDOK, 0, u"Draft"},
+        {&second, true, 0, IDOK, 1, u"Office"},
+    };
+    int step = 0;
+    for (const auto& c : steps) {
+        ++step;
+        LRESULT shown = -1;
+        ModalScript script;
+        for (ModalScript::Step& action : ChoosePrinter(shown, c.pick, c.button)) {
+            script.Then(std::move(action));
+        }
+        if (c.job) {
+            CPrintInfo job;
+            EXPECT_EQ(imp->DoPreparePrinting(view, c.device, &job), c.button == IDOK) << step;
+        } else {
+            CPrintDialog dialog(TRUE);
+            EXPECT_EQ(imp->DoPrintDialog(c.device, &dialog), c.button) << step;
+        }
+        EXPECT_TRUE(script.Done()) << step;
+        EXPECT_EQ(shown, c.shown) << step;
+        EXPECT_EQ(DeviceName(*c.device), c.after) << step;
+    }
     host.DestroyWindow();
 }
 

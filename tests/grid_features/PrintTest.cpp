@@ -12,6 +12,7 @@
 #include "platform/framework/CPrintInfo.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/platform/base/TimeTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <algorithm>
 
@@ -28,8 +29,12 @@ public:
         if (row > 0 && col > 0) {
             cells.emplace_back(row, col);
         }
+        if (redrawAfterPrinting) {
+            Grid()->m_bRedrawAfterPrinting = TRUE;
+        }
     }
     std::vector<std::pair<ROWCOL, ROWCOL>> cells;
+    bool redrawAfterPrinting = false;
 };
 
 struct PrintTest : EngineFixture {
@@ -91,6 +96,7 @@ struct PrintTest : EngineFixture {
     }
     static std::string Span(ROWCOL first, ROWCOL last) { return std::to_string(first) + "-" + std::to_string(last); }
 
+    testsupport::DrawingLog drawing; // open before the printer DC is made, so that its drawing is recorded
     CDC dc;
     CPrintInfo info;
     DrawnCells* drawn = nullptr;
@@ -132,6 +138,20 @@ TEST_F(PrintTest, PagesGoAcrossThenDownOrDownFirst) {
     EXPECT_EQ(Begin(), 6u);
     EXPECT_EQ(Page(2), secondRows + firstCols) << "down first: the second page row of the first page column";
     EXPECT_EQ(Page(3), firstRows + secondCols);
+}
+
+TEST_F(PrintTest, APreviewOpensOnThePageTheScreenShows) {
+    grid.SetColCount(3 * colsPerPage);
+    grid.SetRowCount(2 * rowsPerPage);
+    grid.SetLeftCol(colsPerPage + 1, 0);
+    grid.SetTopRow(rowsPerPage + 1, 0);
+    info.m_bPreview = TRUE;
+    EXPECT_EQ(Begin(), 6u);
+    EXPECT_EQ(info.m_nCurPage, 5u) << "across first: the second page column of the second page row";
+    grid.OnGridEndPrinting(&dc, &info);
+    Properties().pageOrder = TRUE;
+    Begin();
+    EXPECT_EQ(info.m_nCurPage, 4u) << "down first: the second page row of the second page column";
 }
 
 TEST_F(PrintTest, AColumnWiderThanThePageStillAdvancesOneColumnAPage) {
@@ -253,6 +273,121 @@ TEST_F(PrintTest, TheEndOfAJobDropsThePagesAndThePrintingPools) {
     EXPECT_EQ(grid.GetParam()->m_pPrintFloatCellsSpanPool, nullptr);
     EXPECT_EQ(grid.GetParam()->m_pPrintFloatCellsDelayedRanges, nullptr);
     EXPECT_FALSE(grid.IsPrinting());
+}
+
+// The size of a text in an Arial font of the given height and weight, as a line of a header is drawn in.
+CSize Extent(CDC& dc, long long height, long long weight, const CString& text) {
+    CFont font;
+    font.CreateFontW(static_cast<int>(height), 0, 0, 0, static_cast<int>(weight), 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    CFont* old = dc.SelectObject(&font);
+    const CSize size = dc.GetTextExtent(text, text.GetLength());
+    dc.SelectObject(old);
+    return size;
+}
+
+// The lines drawn on a page before its cells, one a line.
+std::vector<std::string> BeforeTheCells(const testsupport::DrawingLog& drawing) {
+    std::vector<std::string> out;
+    for (const GdiRecord& r : drawing.Records()) {
+        if (r.op == "SaveDC") {
+            break;
+        }
+        if (r.op == "ExtTextOut") {
+            out.push_back(GdiFormatRecord(r));
+        }
+    }
+    return out;
+}
+
+TEST_F(PrintTest, APageDrawsItsCellsCentredInAFrameOfFourLines) {
+    // The cells: 60 + 2 x 100 wide, 21 + 3 x 18 high, centred in a drawing area of 794 x (1123 - 200).
+    grid.SetColCount(2);
+    grid.SetRowCount(3);
+    Properties().margins[0] = 200;
+    Properties().centerVertical = TRUE;
+    Properties().GetFooterCells().StoreStyle(1, 1, &CGXStyle().SetValue(u""), kMergeOverride, 0);
+    Properties().GetFooterCells().StoreStyle(1, 3, &CGXStyle().SetValue(u""), kMergeOverride, 0);
+    Begin();
+    const struct {
+        BOOL frame, frameWidth, centreAcross;
+        std::vector<std::string> lines;
+        const char* clip;
+    } cases[] = {
+        {TRUE, FALSE, TRUE,
+         {"ExtTextOut(0,0,2,266,623,529,625,0)", "ExtTextOut(0,0,2,266,699,529,701,0)",
+          "ExtTextOut(0,0,2,266,623,268,701,0)", "ExtTextOut(0,0,2,527,623,529,701,0)"},
+         "IntersectClipRect(267,624,527,699)"},
+        {TRUE, TRUE, TRUE,
+         {"ExtTextOut(0,0,2,266,623,528,625,0)", "ExtTextOut(0,0,2,266,698,528,700,0)",
+          "ExtTextOut(0,0,2,266,623,268,700,0)", "ExtTextOut(0,0,2,526,623,528,700,0)"},
+         "IntersectClipRect(267,624,527,699)"},
+        {FALSE, FALSE, TRUE, {}, "IntersectClipRect(267,624,527,699)"},
+        {FALSE, FALSE, FALSE, {}, "IntersectClipRect(0,624,260,699)"},
+    };
+    for (const auto& c : cases) {
+        Properties().printFrame = c.frame;
+        grid.GetParam()->m_bPrintFrameWidth = c.frameWidth;
+        Properties().centerHorizontal = c.centreAcross;
+        drawing.Clear();
+        EXPECT_EQ(Page(1), "rows 1-3 cols 1-2");
+        EXPECT_EQ(BeforeTheCells(drawing), c.lines) << c.frame << c.frameWidth << "\n" << drawing.Dump();
+        EXPECT_TRUE(drawing.Has(c.clip)) << c.clip << "\n" << drawing.Dump();
+    }
+}
+
+TEST_F(PrintTest, HeaderAndFooterLinesAreDrawnInTheirColumnsOneBelowTheOther) {
+    grid.SetColCount(2);
+    Properties().margins[0] = 200;
+    Properties().margins[2] = 100;
+    Properties().headerDistance = 40;
+    CGXData& header = Properties().GetHeaderCells();
+    header.StoreStyle(1, 1, &CGXStyle().SetValue(u"$p"), kMergeOverride, 0);
+    header.StoreStyle(2, 1, &CGXStyle().SetValue(u"R&D"), kMergeOverride, 0);
+    header.StoreStyle(1, 2, &CGXStyle().SetValue(u"Page $P").SetFont(CGXFont().SetSize(16)), kMergeOverride, 0);
+    CGXData& footer = Properties().GetFooterCells();
+    footer.StoreStyle(1, 1, &CGXStyle().SetValue(u"left"), kMergeOverride, 0);
+    footer.StoreStyle(1, 3, &CGXStyle().SetValue(u"$P/$N"), kMergeOverride, 0);
+    Begin();
+    const int line = Extent(dc, -11, 400, u"X").cy; // the standard font's
+    // The footer ends 30 above the page's bottom (1123), or where the cells end (1023) when it would reach
+    // into them.
+    for (const auto& [distance, footerTop] : {std::pair{30, 1093 - line}, std::pair{95, 1023}}) {
+        Properties().footerDistance = distance;
+        drawing.Clear();
+        Page(1);
+        const std::vector<GdiRecord> texts = drawing.Of("TextOut");
+        ASSERT_EQ(texts.size(), 5u) << drawing.Dump();
+        EXPECT_EQ(GdiFormatRecord(texts[0]), "TextOut(8,40,0,\"1\")") << "inset 8, from the header distance down";
+        EXPECT_EQ(GdiFormatRecord(texts[1]), "TextOut(8," + std::to_string(40 + line) + ",0,\"R&D\")")
+            << "no prefix character";
+        // The centre column in its own font, 16 points: centred by its own width.
+        const std::vector<GdiRecord> fonts =
+            drawing.Where([&](const GdiRecord& r) { return r.op == "SelectFont" && r.args[0] != -11; });
+        ASSERT_FALSE(fonts.empty()) << drawing.Dump();
+        EXPECT_EQ(texts[2].text, u"Page 1");
+        EXPECT_EQ(texts[2].args[1], 40);
+        EXPECT_EQ(texts[2].args[0], (794 - Extent(dc, fonts[0].args[0], fonts[0].args[1], u"Page 1").cx) / 2)
+            << "centred between the insets";
+        EXPECT_EQ(GdiFormatRecord(texts[3]), "TextOut(8," + std::to_string(footerTop) + ",0,\"left\")");
+        EXPECT_EQ(texts[4].text, u"1/1");
+        EXPECT_EQ(texts[4].args[0] + Extent(dc, -11, 400, u"1/1").cx, 794 - 8) << "right-aligned at the inset";
+        EXPECT_EQ(texts[4].args[1], footerTop);
+    }
+}
+
+TEST_F(PrintTest, TheGridIsDrawnAgainAfterAPageThatAskedForItAndAtTheEndOfTheJob) {
+    Begin();
+    std::vector<std::string> calls;
+    grid.windowCalls = &calls;
+    Page(1);
+    EXPECT_EQ(calls, std::vector<std::string>{});
+    drawn->redrawAfterPrinting = true;
+    Page(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"invalidate 0,0,400,300", "update"}));
+    calls.clear();
+    grid.OnGridEndPrinting(&dc, &info);
+    EXPECT_EQ(calls, std::vector<std::string>{"invalidate 0,0,400,300"});
+    grid.windowCalls = nullptr;
 }
 
 } // namespace

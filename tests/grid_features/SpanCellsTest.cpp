@@ -13,6 +13,7 @@
 #include "tests/grid_features/SelectionTestSupport.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace gridtest {
 namespace {
@@ -186,6 +187,78 @@ TEST_F(SpanCellsTest, OnlyARunThatChangedIsRedrawnOverItsOldAndNewExtent) {
     EXPECT_TRUE(grid.EvalFloatCells(CGXRange(2, 2, 2, 2), FALSE));
     EXPECT_EQ(Floated(2, 2), "cells 2,2-2,4");
     EXPECT_TRUE(calls.empty()) << "an evaluation without redraw leaves the window alone";
+    grid.windowCalls = nullptr;
+}
+
+// A run asked to be drawn again is drawn whole, from any of its cells; the runs a paint finds ask for no
+// paint of their own; a mode set with a redraw draws the grid again, also when it stays.
+TEST_F(SpanCellsTest, RunsAreDrawnWholeAndThoseAPaintFindsAskForNoFurtherPaint) {
+    grid.SetFloatCellsMode(1, FALSE);
+    SetText(2, 2, 25);
+    grid.Invalidate(FALSE);
+    host.Paint();
+    ASSERT_EQ(Floated(2, 2), "cells 2,2-2,4");
+    EXPECT_FALSE(host.HasUpdate()) << "evaluated while painting";
+
+    std::vector<std::string> calls;
+    grid.windowCalls = &calls;
+    grid.RedrawFloatedCells(2, 2, 2, 2, 1, FALSE);
+    EXPECT_EQ(calls, (std::vector<std::string>{"invalidate 160,39,460,57"}));
+    for (const WORD mode : {WORD(2), WORD(2)}) {
+        calls.clear();
+        grid.SetFloatCellsMode(mode);
+        EXPECT_EQ(calls, (std::vector<std::string>{"invalidate 0,0,1000,300", "update"})) << mode;
+    }
+    calls.clear();
+    grid.SetFloatCellsMode(1, FALSE);
+    EXPECT_EQ(calls, std::vector<std::string>{});
+    grid.windowCalls = nullptr;
+}
+
+// As with floating: a merged run that changed is drawn again over its old and new extent, along rows and down
+// columns; an evaluation without redraw leaves the window alone; runs a paint finds ask for no paint of their
+// own; a mode set with a redraw draws the grid again, also when it stays.
+TEST_F(SpanCellsTest, OnlyAMergedRunThatChangedIsRedrawnOverItsOldAndNewExtent) {
+    grid.SetMergeCellsMode(1, FALSE);
+    for (ROWCOL col = 2; col <= 4; ++col) {
+        SetMerging(2, col, u"m");
+    }
+    for (ROWCOL row = 5; row <= 7; ++row) {
+        SetMerging(row, 6, u"c", 2);
+    }
+    grid.Invalidate(FALSE);
+    host.Paint();
+    ASSERT_EQ(Merged(2, 2, 0), "cells 2,2-2,4");
+    ASSERT_EQ(Merged(5, 6, 1), "cells 5,6-7,6");
+    EXPECT_FALSE(host.HasUpdate()) << "evaluated while painting";
+
+    std::vector<std::string> calls;
+    grid.windowCalls = &calls;
+    for (const WORD mode : {WORD(2), WORD(2)}) {
+        calls.clear();
+        grid.SetMergeCellsMode(mode);
+        EXPECT_EQ(calls, (std::vector<std::string>{"invalidate 0,0,1000,300", "update"})) << mode;
+    }
+    grid.SetMergeCellsMode(0, FALSE);
+    grid.SetMergeCellsMode(2, FALSE);
+    calls.clear();
+    EXPECT_TRUE(grid.EvalMergeCells(CGXRange(1, 1, 8, 8), FALSE));
+    EXPECT_EQ(Merged(2, 2, 0), "cells 2,2-2,4");
+    EXPECT_EQ(calls, std::vector<std::string>{}) << "an evaluation without redraw";
+    host.Paint();
+    // A changed cell splits its run, which is drawn again from its first cell to its old end. Row 2:
+    // y 39..57, columns 2 to 4: x 160..460; column 6: x 560..660, rows 5 to 7: y 93..147.
+    CGXStyle other;
+    other.SetValue(u"o").SetMergeCell(3);
+    for (const auto& [row, col, redraw] : {std::tuple{2, 4, "invalidate 160,39,460,57"},
+                                           std::tuple{7, 6, "invalidate 560,93,660,147"}}) {
+        calls.clear();
+        Set(static_cast<ROWCOL>(row), static_cast<ROWCOL>(col), other);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), redraw) << "the old extent too";
+    }
+    EXPECT_EQ(Merged(2, 2, 0), "cells 2,2-2,3");
+    EXPECT_EQ(Merged(5, 6, 1), "cells 5,6-6,6");
     grid.windowCalls = nullptr;
 }
 

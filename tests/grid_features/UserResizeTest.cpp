@@ -3,10 +3,18 @@
 // the 1-pixel drag that changes nothing, whole selected columns and the table, double clicks that restore
 // the default or show a hidden run, live resizing whose undo records the true old size, cancelling, the
 // tracking driven without the mouse, and that the screen ends as a full paint draws it.
+#include "grid/base/GridResourceIds.h"
+#include "grid/cells/CGXHeader.h"
+#include "grid/param/CGXProperties.h"
+#include "grid_features/CGXDragLineWnd.h"
+#include "grid_features/CGXGridMarkEditHeaderImp.h"
 #include "grid_features/CGXGridOptimizedUpdateImp.h"
 #include "grid_features/CGXGridUserResizeCellsImp.h"
 #include "grid_features/CGXGridUserSelectRangeImp.h"
 #include "tests/grid_features/SelectionTestSupport.h"
+#include "tests/support/DrawingLog.h"
+
+#include <algorithm>
 
 namespace gridtest {
 namespace {
@@ -29,6 +37,30 @@ struct UserResizeTest : SelectionFixture {
     static constexpr POINT kColumnTwoEdge{258, 10};
     static constexpr POINT kRowThreeEdge{30, 73};
     void DragEdge(POINT from, POINT to) { Drag({from, to}); }
+    // Where two pictures of the grid differ within the area, as "x,y", or "" when they agree there.
+    std::string FirstDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                                const CRect& area) {
+        CRect client;
+        grid.GetClientRect(&client);
+        for (LONG y = area.top; y < area.bottom; ++y) {
+            for (LONG x = area.left; x < area.right; ++x) {
+                const size_t at = static_cast<size_t>(y * client.Width() + x);
+                if (a[at] != b[at]) {
+                    return std::to_string(x) + "," + std::to_string(y);
+                }
+            }
+        }
+        return "";
+    }
+    // The picture with the pixels of one column inverted from the top down.
+    std::vector<std::uint32_t> WithLineInverted(std::vector<std::uint32_t> pixels, LONG x, LONG top, LONG bottom) {
+        CRect client;
+        grid.GetClientRect(&client);
+        for (LONG y = top; y < bottom; ++y) {
+            pixels[static_cast<size_t>(y * client.Width() + x)] ^= 0x00FFFFFF;
+        }
+        return pixels;
+    }
     // Selects without the selection's own drawing: the grid is painted afresh.
     void Select(const CGXRange& range) {
         List().DeleteAll();
@@ -91,6 +123,109 @@ TEST_F(UserResizeTest, WithTheDefaultFlagsOnlyHeaderEdgesAreGrabbedAndTheHeaderI
     EXPECT_TRUE(DrawnAsPainted());
 }
 
+// While a column edge is dragged with the default flags the header row shows the column at its new width, the
+// cells keep the old one, and one inverted line stands at the new edge below the header; back at the edge it
+// started from, no line is drawn.
+TEST_F(UserResizeTest, WhileDraggingTheHeaderShowsTheNewWidthAndOneLineStandsAtTheNewEdge) {
+    grid.GetParam()->m_bUndoEnabled = FALSE;
+    grid.SetColWidth(2, 2, 140);
+    host.Paint();
+    const std::vector<std::uint32_t> wider = Pixels();
+    grid.SetColWidth(2, 2, 100);
+    grid.GetParam()->m_bUndoEnabled = TRUE;
+    host.Paint();
+    const std::vector<std::uint32_t> before = Pixels();
+    const CRect header(0, 0, 400, 21);
+    const CRect cells(0, 21, 400, 300);
+
+    std::vector<std::string> calls;
+    grid.windowCalls = &calls;
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, kColumnTwoEdge);
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "invalidate 160,0,260,21"), calls.end())
+        << "the header cell is not marked with the default flags: not drawn again";
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{280, 10});
+    calls.clear();
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{300, 10});
+    grid.windowCalls = nullptr;
+    EXPECT_EQ(calls, (std::vector<std::string>{"invalidate 160,0,400,21", "update"}))
+        << "the header row from the column on, painted at once";
+    host.Paint();
+    const std::vector<std::uint32_t> during = Pixels();
+    EXPECT_EQ(FirstDifference(during, wider, header), "") << "the header at the new width";
+    EXPECT_EQ(FirstDifference(during, WithLineInverted(before, 300, 21, 300), cells), "")
+        << "the cells at the old width, the line at the new edge only";
+
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{260, 10});
+    host.Paint();
+    EXPECT_EQ(FirstDifference(Pixels(), before, CRect(0, 0, 400, 300)), "") << "back where it started";
+    Mouse(WM_LBUTTONUP, 0, POINT{260, 10});
+    EXPECT_EQ(grid.GetColWidth(2), 100);
+    EXPECT_TRUE(DrawnAsPainted());
+}
+
+// The resize flags choose the drawing while tracking: the line window at the old edge when its grid lines are
+// shown (0x20 clear), no inverted line with 0x40, the line ending with the last row; the line window goes when
+// the drag ends or is cancelled.
+TEST_F(UserResizeTest, TheFlagsChooseTheLineWindowAndTheInvertedLine) {
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    properties->colors.SetAt(CGXProperties::kColorTrackingLine, RGB(0, 160, 0)); // not the dragging line's
+    struct Case {
+        const char* name;
+        WORD flags;
+        int mode; // 2 columns, 1 rows
+        BOOL verticalLines, horizontalLines;
+        ROWCOL rows;
+        CRect initialLine;
+        bool lineWindow, inverted;
+    } cases[] = {
+        {"a column with vertical lines", 0x92, 2, TRUE, FALSE, 30, CRect(260, 21, 261, 300), true, true},
+        {"a column without them", 0x92, 2, FALSE, TRUE, 30, CRect(260, 21, 261, 300), false, true},
+        {"a row with horizontal lines", 0x92, 1, FALSE, TRUE, 30, CRect(60, 75, 400, 76), true, true},
+        {"not inverted", 0xF2, 2, TRUE, TRUE, 30, CRect(260, 21, 261, 300), false, false},
+        {"a column down to the last of 5 rows", 0xB2, 2, TRUE, TRUE, 5, CRect(260, 21, 261, 111), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.SetRowCount(c.rows);
+        (c.mode == 2 ? grid.GetParam()->m_wColResizeFlags : grid.GetParam()->m_wRowResizeFlags) = c.flags;
+        properties->verticalLines = c.verticalLines;
+        properties->horizontalLines = c.horizontalLines;
+        grid.Invalidate(FALSE);
+        host.Paint();
+        const std::vector<std::uint32_t> before = Pixels();
+        for (const bool cancel : {false, true}) {
+            ASSERT_TRUE(c.mode == 2 ? grid.BeginTrackSize(0, 2, 2) : grid.BeginTrackSize(3, 0, 1));
+            EXPECT_EQ(grid.m_userResize.initialLine, c.initialLine);
+            auto* line = static_cast<CGXDragLineWnd*>(grid.GetDragLineWnd());
+            EXPECT_EQ(line != nullptr && line->IsWindowVisible(), c.lineWindow);
+            if (line) {
+                CRect place;
+                line->GetWindowRect(&place);
+                grid.ScreenToClient(&place);
+                EXPECT_EQ(place, c.initialLine);
+                EXPECT_EQ(line->m_nLineKind, c.mode == 2 ? 1 : 2);
+                EXPECT_EQ(DisplayGetPixel(line->GetSafeHwnd(), 0, 0),
+                          grid.PropertyColor(CGXProperties::kColorTrackingLine));
+            }
+            SIZE size = c.mode == 2 ? SIZE{120, 0} : SIZE{0, 30};
+            grid.TrackSize(c.mode == 2 ? 0 : 3, c.mode == 2 ? 2 : 0, c.mode, size);
+            host.Paint();
+            const std::vector<std::uint32_t> during = Pixels();
+            const bool lineDrawn = c.mode == 2 ? during[30 * 400 + 280] != before[30 * 400 + 280]
+                                               : during[87 * 400 + 200] != before[87 * 400 + 200];
+            EXPECT_EQ(lineDrawn, c.inverted);
+            if (cancel) {
+                grid.CancelTrackSize();
+            } else {
+                grid.EndTrackSize(c.mode == 2 ? 0 : 3, c.mode == 2 ? 2 : 0, c.mode, size);
+                grid.Undo();
+            }
+            EXPECT_EQ(grid.GetDragLineWnd(), nullptr) << (cancel ? "cancelled" : "ended");
+            EXPECT_TRUE(DrawnAsPainted()) << (cancel ? "cancelled" : "ended");
+        }
+    }
+}
+
 TEST_F(UserResizeTest, SelectedWholeColumnsTakeTheWidthTogetherAndTheSelectedTableTheDefault) {
     Select(CGXRange().SetCols(1, 3));
     DragEdge(kColumnTwoEdge, POINT{310, 10});
@@ -126,15 +261,43 @@ TEST_F(UserResizeTest, ADoubleClickRestoresTheDefaultOrShowsTheHiddenRunNextToTh
 
 TEST_F(UserResizeTest, LiveResizingShowsEveryMoveAndItsUndoRecordsTheTrueOldWidth) {
     grid.GetParam()->m_wColResizeFlags = 0xB2 | 0x100;
+    // Each step paints the cells through a memory DC, put on the window whole.
+    const auto paintedThroughMemory = [&](const testsupport::DrawingLog& log) {
+        const std::vector<GdiRecord> onWindow = log.OnWindow(grid.GetSafeHwnd());
+        const bool blitted = std::any_of(onWindow.begin(), onWindow.end(),
+                                         [](const GdiRecord& r) { return r.op == "BitBlt"; });
+        const bool drawnDirectly = std::any_of(onWindow.begin(), onWindow.end(), [](const GdiRecord& r) {
+            return r.op == "FillRect" || r.op == "ExtTextOut" || r.op == "PatBlt";
+        });
+        return ::testing::AssertionResult(blitted && !drawnDirectly) << log.Dump();
+    };
     Mouse(WM_LBUTTONDOWN, MK_LBUTTON, kColumnTwoEdge);
-    Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{300, 10});
+    EXPECT_FALSE(grid.m_userResize.headerPreview) << "live: the cells themselves show the width";
+    {
+        testsupport::DrawingLog log;
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{300, 10});
+        EXPECT_TRUE(paintedThroughMemory(log));
+    }
     EXPECT_EQ(grid.GetColWidth(2), 140); // stored at once
-    Mouse(WM_LBUTTONUP, 0, POINT{320, 10});
+    EXPECT_FALSE(host.HasUpdate()) << "painted at once";
+    EXPECT_TRUE(DrawnAsPainted());
+    {
+        testsupport::DrawingLog log;
+        Mouse(WM_LBUTTONUP, 0, POINT{320, 10});
+        EXPECT_TRUE(paintedThroughMemory(log));
+    }
     EXPECT_EQ(grid.GetColWidth(2), 160);
+    EXPECT_FALSE(host.HasUpdate()) << "painted at once";
     EXPECT_TRUE(DrawnAsPainted());
     ASSERT_TRUE(grid.Undo());
     EXPECT_EQ(grid.GetColWidth(2), 100);
 
+    // A drag of a pixel changes nothing: the cells shown a pixel wider go back.
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, kColumnTwoEdge);
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{261, 10});
+    Mouse(WM_LBUTTONUP, 0, POINT{261, 10});
+    EXPECT_EQ(grid.GetColWidth(2), 100);
+    EXPECT_TRUE(DrawnAsPainted());
     // Cancelled halfway, the old width comes back.
     Mouse(WM_LBUTTONDOWN, MK_LBUTTON, kColumnTwoEdge);
     Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{300, 10});
@@ -186,6 +349,60 @@ TEST_F(UserResizeTest, TrackingRunsWithoutTheMouseAndHooksAndHeaderFlagsRefuse) 
     EXPECT_FALSE(grid.BeginTrackSize(0, 0, 2)); // the header column
     EXPECT_TRUE(grid.BeginTrackSize(0, 1, 2));
     grid.CancelTrackSize();
+}
+
+// With 0x10 clear the header of the column being resized is marked while tracking: drawn so when tracking
+// starts, and drawn plain again when it ends with nothing changed or is cancelled.
+struct UserResizeMarkTest : UserResizeTest {
+    void InstallFeatures() override {
+        UserResizeTest::InstallFeatures();
+        InstallMarkEditHeader(&grid);
+    }
+    // The column headers drawn by the header control, which draws a marked header pressed.
+    void SetUp() override {
+        UserResizeTest::SetUp();
+        grid.RegisterControl(IDS_GRID_CTRL_HEADER, new CGXHeader(&grid), FALSE, FALSE);
+        CGXStyle header;
+        header.SetControlId(IDS_GRID_CTRL_HEADER).SetValue(u"B");
+        grid.SetStyleRange(CGXRange(0, 1, 0, 9), &header);
+        grid.Invalidate(FALSE);
+        host.Paint();
+    }
+};
+
+TEST_F(UserResizeMarkTest, TheHeaderOfTheColumnBeingResizedIsDrawnMarkedWhileTracking) {
+    grid.GetParam()->m_wColResizeFlags = 0x22; // inverted line, no preview, no line window, marked
+    host.Paint();
+    const std::vector<std::uint32_t> plain = Pixels();
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, kColumnTwoEdge);
+    EXPECT_TRUE(DrawnAsPainted()) << "marked at the start";
+    EXPECT_NE(FirstDifference(Pixels(), plain, CRect(160, 0, 260, 21)), "");
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{260, 10});
+    Mouse(WM_LBUTTONUP, 0, POINT{260, 10});
+    EXPECT_EQ(grid.GetColWidth(2), 100);
+    EXPECT_TRUE(DrawnAsPainted()) << "ended with nothing changed";
+    EXPECT_EQ(FirstDifference(Pixels(), plain, CRect(0, 0, 400, 300)), "");
+
+    Mouse(WM_LBUTTONDOWN, MK_LBUTTON, kColumnTwoEdge);
+    Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{300, 10});
+    host.Paint();
+    EXPECT_NE(FirstDifference(Pixels(), plain, CRect(160, 0, 260, 21)), "");
+    grid.CancelTrackSize();
+    EXPECT_TRUE(DrawnAsPainted()) << "cancelled";
+    EXPECT_EQ(FirstDifference(Pixels(), plain, CRect(0, 0, 400, 300)), "");
+    Mouse(WM_LBUTTONUP, 0, POINT{300, 10});
+}
+
+// An edited current cell is drawn again at its new place after the resize.
+TEST_F(UserResizeTest, TheCellBeingEditedIsDrawnAgainAfterTheResize) {
+    ASSERT_TRUE(grid.SetCurrentCell(3, 3));
+    grid.SetFocus();
+    spy->SetActive(TRUE);
+    log.clear();
+    DragEdge(kColumnTwoEdge, POINT{300, 10});
+    EXPECT_EQ(grid.GetColWidth(2), 140);
+    EXPECT_NE(std::find(log.begin(), log.end(), "Hide"), log.end());
+    spy->SetActive(FALSE);
 }
 
 // Lets only columns be resized with the mouse and notes the tracking steps it is asked for.

@@ -6,10 +6,13 @@
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "support/CStringPrinter.h"
+#include "grid/base/GridSysColorCache.h"
 #include "tests/grid_input/GridInputTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace gridinputtest {
@@ -208,6 +211,176 @@ TEST_F(CalculatorTest, TheWindowLaysOutTwentyButtonsUnderTheDisplay) {
     EXPECT_FALSE(calc.GetButton(4)->IsPressed());
     calc.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(seven.x, seven.y));
     EXPECT_EQ(Shown(calc), u"7.");
+}
+
+// A calculator's painting told in order: each solid fill by the name of its colour with its rectangle, each
+// text with its ink, format and rectangle, each bitmap copy with its place.
+std::vector<std::string> Painted(const std::vector<GdiRecord>& records) {
+    const GridSysColorCache& c = GridSysColorCache::Instance();
+    const auto name = [&](long long colour) -> std::string {
+        const std::pair<COLORREF, const char*> names[] = {{c.buttonFace, "face"},   {c.buttonShadow, "shadow"},
+                                                          {c.buttonHighlight, "light"}, {c.windowFrame, "frame"},
+                                                          {c.light3d, "3d light"}};
+        for (const auto& [value, n] : names) {
+            if (static_cast<long long>(value) == colour) {
+                return n;
+            }
+        }
+        return std::to_string(colour);
+    };
+    long long background = 0;
+    long long ink = 0;
+    std::vector<std::string> out;
+    for (const GdiRecord& r : records) {
+        if (r.op == "SetBkColor") {
+            background = r.args[0];
+        } else if (r.op == "SetTextColor") {
+            ink = r.args[0];
+        } else if (r.op == "ExtTextOut" && r.text.empty() && (r.args[2] & ETO_OPAQUE)) {
+            out.push_back(name(background) + " " + std::to_string(r.args[3]) + "," + std::to_string(r.args[4]) +
+                          "," + std::to_string(r.args[5]) + "," + std::to_string(r.args[6]));
+        } else if (r.op == "DrawText") {
+            out.push_back(std::to_string(ink) + " on " + name(background) + " " + GdiFormatRecord(r));
+        } else if (r.op == "BitBlt" && r.args[8] == SRCCOPY && r.args[2] < 40) {
+            out.push_back("picture " + std::to_string(r.args[0]) + "," + std::to_string(r.args[1]));
+        }
+    }
+    return out;
+}
+
+std::string Box(const CRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// The rings of Draw3dRect(r, topLeft, bottomRight) as Painted tells them.
+std::vector<std::string> Ring(const CRect& r, const std::string& topLeft, const std::string& bottomRight) {
+    return {topLeft + " " + Box(CRect(r.left, r.top, r.right - 1, r.top + 1)),
+            topLeft + " " + Box(CRect(r.left, r.top, r.left + 1, r.bottom - 1)),
+            bottomRight + " " + Box(CRect(r.right, r.top, r.right - 1, r.bottom)),
+            bottomRight + " " + Box(CRect(r.left, r.bottom, r.right, r.bottom - 1))};
+}
+
+// The face with an etched line under the top margin; the display sunken with the value right-aligned in the
+// window text colour on the window colour; each button in raised rings with its label centred in its colour
+// on the face colour, pressed in a shadow ring with its label one pixel further in; the Enter button's picture
+// 5 pixels in, its label right of it.
+TEST_F(CalculatorTest, TheFaceTheDisplayAndTheButtonsAreDrawnInTheirRingsAndColours) {
+    Recorder owner;
+    CGXBCalculator calc;
+    calc.SetValue(42);
+    ASSERT_TRUE(calc.CreateCalculatorWindow(0, WS_CHILD | WS_VISIBLE | Calc::kEtchedTop, 5, 5, &owner, nullptr));
+    const GridSysColorCache& colors = GridSysColorCache::Instance();
+    const auto named = [&](COLORREF colour) {
+        // The name Painted gives the colour, by telling a fill of it.
+        GdiRecord set{"SetBkColor", {static_cast<long long>(colour)}, {}, nullptr};
+        GdiRecord fill{"ExtTextOut", {0, 0, ETO_OPAQUE, 0, 0, 0, 0, 0}, {}, nullptr};
+        const std::string told = Painted({set, fill})[0];
+        return told.substr(0, told.size() - 8);
+    };
+    CRect client;
+    calc.GetClientRect(&client);
+    const auto paint = [&] {
+        testsupport::DrawingLog drawing;
+        testsupport::DrawingLog::Paint(calc.GetSafeHwnd());
+        return Painted(drawing.Records());
+    };
+    const std::vector<std::string> painted = paint();
+    ASSERT_GE(painted.size(), 3u);
+    EXPECT_EQ(painted[0], "face " + Box(client));
+    // The etched line: shadow over highlight, a pixel in from each side.
+    const CRect display = calc.GetDisplayRect();
+    EXPECT_EQ(painted[1].substr(0, 9), "shadow 1,");
+    EXPECT_EQ(painted[2].substr(0, 8), "light 1,");
+
+    std::vector<std::string> expected;
+    const auto add = [&](const std::vector<std::string>& more) { expected.insert(expected.end(), more.begin(), more.end()); };
+    CRect r = display;
+    add(Ring(r, "shadow", "light"));
+    r.DeflateRect(1, 1);
+    add(Ring(r, "frame", "face"));
+    r.DeflateRect(1, 1);
+    add({named(colors.window) + " " + Box(r)});
+    r.DeflateRect(2, 0);
+    add({std::to_string(colors.windowText) + " on " + named(colors.window) + " DrawText(" + Box(r) + "," +
+         std::to_string(DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX) + ",\"42.\")"});
+    const auto button = [&](int index, bool pressed) {
+        const CGXBCalcBtn* b = calc.GetButton(index);
+        CRect at = b->m_rect;
+        add(Ring(at, "shadow", "light"));
+        at.DeflateRect(1, 1);
+        add(Ring(at, "frame", "frame"));
+        at.DeflateRect(1, 1);
+        if (pressed) {
+            add(Ring(at, "shadow", "shadow"));
+            at.DeflateRect(1, 1);
+            add({"face " + Box(at)});
+            at.OffsetRect(1, 1);
+        } else {
+            add(Ring(at, "light", "shadow"));
+            at.DeflateRect(1, 1);
+            add(Ring(at, "3d light", "shadow"));
+            at.DeflateRect(1, 1);
+            add({"face " + Box(at)});
+        }
+        if (index == 19) {
+            add({"picture " + std::to_string(at.left + 5) + "," + std::to_string(at.top + (at.Height() - 10) / 2)});
+            at.left += 5 + 17;
+        }
+        add({std::to_string(b->m_attributes.textColor) + " on face DrawText(" + Box(at) + "," +
+             std::to_string(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX) + ",\"" +
+             Utf16ToUtf8(b->m_label.str()) + "\")"});
+    };
+    for (int i = 0; i < calc.GetButtonCount(); ++i) {
+        button(i, false);
+    }
+    EXPECT_EQ(std::vector<std::string>(painted.begin() + 3, painted.end()), expected);
+    EXPECT_EQ(calc.GetButton(4)->m_attributes.textColor, RGB(128, 0, 0)) << "a digit in maroon";
+    EXPECT_EQ(calc.GetButton(7)->m_attributes.textColor, RGB(0, 0, 128)) << "an operator in navy";
+
+    // Pressed, "7" sits in a shadow ring with its label a pixel further in.
+    const CPoint seven = calc.GetButton(4)->m_rect.CenterPoint();
+    calc.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(seven.x, seven.y));
+    expected.clear();
+    button(4, true);
+    const std::vector<std::string> pressed = paint();
+    EXPECT_NE(std::search(pressed.begin(), pressed.end(), expected.begin(), expected.end()), pressed.end())
+        << ::testing::PrintToString(pressed);
+    calc.SendMessage(WM_CANCELMODE, 0, 0);
+
+    // The display in the display font (regular; the buttons' is bold); each label opaque, clipped to the
+    // inside of its button.
+    testsupport::DrawingLog drawing;
+    testsupport::DrawingLog::Paint(calc.GetSafeHwnd());
+    long long weight = 0;
+    long long mode = 0;
+    std::string clip;
+    int labels = 0;
+    for (const GdiRecord& r : drawing.Records()) {
+        if (r.op == "SelectFont") {
+            weight = r.args[1];
+        } else if (r.op == "SetBkMode") {
+            mode = r.args[0];
+        } else if (r.op == "IntersectClipRect") {
+            clip = Box(CRect(static_cast<int>(r.args[0]), static_cast<int>(r.args[1]), static_cast<int>(r.args[2]),
+                             static_cast<int>(r.args[3])));
+        } else if (r.op == "DrawText" && r.text == u"42.") {
+            EXPECT_EQ(weight, FW_NORMAL);
+        } else if (r.op == "DrawText") {
+            for (int i = 0; i < calc.GetButtonCount(); ++i) {
+                if (calc.GetButton(i)->m_label.str() == r.text) {
+                    ++labels;
+                    CRect inside = calc.GetButton(i)->m_rect;
+                    inside.DeflateRect(4, 4);
+                    EXPECT_EQ(weight, FW_BOLD) << i;
+                    EXPECT_EQ(mode, OPAQUE) << i;
+                    EXPECT_EQ(clip, Box(inside)) << i;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(labels, 20);
+    calc.DestroyWindow();
 }
 
 TEST(PopupCalculatorPlace, BelowTheOwnerOrAboveAndRightAlignedWhereTheWorkAreaEnds) {

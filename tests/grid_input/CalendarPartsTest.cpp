@@ -11,9 +11,11 @@
 #include "platform/gdi/RecordingDC.h"
 #include "support/CStringPrinter.h"
 #include "tests/grid_input/GridInputTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,147 @@ TEST(CalendarPanel, OtherMonthDaysAreGrey) {
     }
     ::DeleteDC(hdc);
     EXPECT_TRUE(grey);
+}
+
+// What a panel's drawing writes and with which colours and alignment, told as text: the text's ExtTextOut and
+// the colour and alignment calls around it.
+std::vector<std::string> TextCalls(const std::vector<GdiRecord>& records) {
+    std::vector<std::string> out;
+    for (const GdiRecord& r : records) {
+        if (r.op == "SetTextAlign" || r.op == "SetTextColor" || r.op == "SetBkColor" ||
+            (r.op == "ExtTextOut" && !r.text.empty())) {
+            out.push_back(GdiFormatRecord(r));
+        }
+    }
+    return out;
+}
+
+// A day's number and a title's text: left-aligned a tenth in from the inside's corner, or centred (a title on
+// its baseline, half the ascent below the middle); clipped to the inside; the panel's text colour on the face
+// colour, a day of another month in grey only with its flag; alignment and colours restored afterwards.
+TEST(CalendarPanel, TextSitsAsItsFlagsSayInThePanelsColoursClippedToTheInside) {
+    GridSysColorCache::Refresh();
+    const std::string face = std::to_string(GridSysColorCache::Instance().buttonFace);
+    HDC hdc = GdiCreateRecordingDC(120, 60);
+    CDC dc;
+    dc.Attach(hdc);
+    TEXTMETRICW metrics{};
+    dc.GetTextMetrics(&metrics);
+    const CSize day = dc.GetTextExtent(u"14", 2);
+    const struct {
+        bool title, otherMonth;
+        DWORD flags;
+        int x, y; // relative to the inside's corner, which is 100 x 40 here (flat panels)
+        UINT align;
+        COLORREF ink;
+    } cases[] = {
+        {false, false, 0, 10, 4, TA_LEFT | TA_TOP, RGB(0, 0, 1)},
+        {false, false, GXBPS_CENTERTEXT, 50 - day.cx / 2, 20 - day.cy / 2, TA_LEFT | TA_TOP, RGB(0, 0, 1)},
+        {false, true, GXBPS_GRAYOTHERMONTH, 10, 4, TA_LEFT | TA_TOP, RGB(1, 2, 3)},
+        {false, true, 0, 10, 4, TA_LEFT | TA_TOP, RGB(0, 0, 1)},
+        {true, false, 0, 10, 4, TA_LEFT | TA_TOP, RGB(0, 0, 1)},
+        {true, false, GXBPS_CENTERTEXT, 50, 20 + metrics.tmAscent / 2, TA_CENTER | TA_BASELINE, RGB(0, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        CGXBDayBox box;
+        CGXBCalTitle title;
+        CGXBPanel& panel = c.title ? static_cast<CGXBPanel&>(title) : box;
+        panel.Init(0, 0, 100, 40, nullptr, 0, 0, FALSE, FALSE, c.flags, GXBCS_OTHERMONTHSELECT, 2);
+        panel.SetTextColor(RGB(0, 0, 1));
+        if (c.title) {
+            title.SetText(u"14");
+        } else {
+            box.SetDayDate(COleDateTime(2024, 3, 14, 12, 0, 0));
+            box.SetOtherMonth(c.otherMonth);
+            box.SetGrayColor(RGB(1, 2, 3));
+        }
+        ASSERT_EQ(panel.GetInnerRect(), CRect(0, 0, 100, 40));
+        GdiClearRecords(hdc);
+        panel.Draw(&dc);
+        const std::string ink = "SetTextColor(" + std::to_string(RGB(0, 0, 1)) + ")";
+        std::vector<std::string> expected = {"SetBkColor(" + face + ")", ink,
+                                             "SetTextAlign(" + std::to_string(c.align) + ")"};
+        if (!c.title) {
+            expected.push_back("SetTextColor(" + std::to_string(c.ink) + ")");
+        }
+        expected.push_back("ExtTextOut(" + std::to_string(c.x) + "," + std::to_string(c.y) + ",4,0,0,100,40,0,\"14\")");
+        if (!c.title) {
+            expected.push_back(ink);
+        }
+        expected.insert(expected.end(), {"SetTextAlign(0)", "SetTextColor(0)", "SetBkColor(16777215)"});
+        std::vector<std::string> told = TextCalls(GdiGetRecords(hdc));
+        // The background's opaque fill sets no colour; the rings of a framed panel are not drawn here.
+        EXPECT_EQ(told, expected) << c.title << " " << std::hex << c.flags;
+    }
+
+    // A marked day's red ring is drawn after its number, over it where they meet.
+    CGXBDayBox marked;
+    marked.Init(0, 0, 100, 40, nullptr, 0, 0, FALSE, TRUE, kCalendarInMonthFlags, GXBCS_MARKABLE, 2);
+    marked.SetDayDate(COleDateTime(2024, 3, 14, 12, 0, 0));
+    GdiClearRecords(hdc);
+    marked.Draw(&dc);
+    std::vector<std::string> order;
+    for (const std::string& call : TextCalls(GdiGetRecords(hdc))) {
+        if (call == "SetBkColor(255)" || call.find("\"14\"") != std::string::npos) {
+            order.push_back(call.substr(0, 10));
+        }
+    }
+    ASSERT_GT(order.size(), 1u);
+    EXPECT_EQ(order[0], "ExtTextOut");
+    dc.Detach();
+    ::DeleteDC(hdc);
+}
+
+// The bar's seven names, each centred on its baseline in its seventh of the inside less one pixel, clipped to
+// it, in the panel's text colour on the face colour.
+TEST(CalendarDayBar, EachNameIsCentredInItsSeventh) {
+    ASSERT_TRUE(DolivaSetUserLocale(kLocaleEnglishUS));
+    GridSysColorCache::Refresh();
+    CGXBDayBar bar;
+    bar.Init(0, 0, 349, 19, nullptr, 0, 0, FALSE, FALSE, 0, 0, 2);
+    bar.SetTextColor(RGB(0, 0, 1));
+    testsupport::DrawingLog drawing;
+    HDC hdc = GdiCreateRecordingDC(400, 40);
+    CDC dc;
+    dc.Attach(hdc);
+    TEXTMETRICW metrics{};
+    dc.GetTextMetrics(&metrics);
+    bar.Draw(&dc);
+    dc.Detach();
+    ::DeleteDC(hdc);
+    const CRect inner = bar.GetInnerRect();
+    ASSERT_EQ(inner, CRect(0, 0, 349, 19));
+    // The seventh boundaries of 348 pixels: 0, 49, 99, 149, 199, 248, 298, 348.
+    const int edges[] = {0, 49, 99, 149, 199, 248, 298, 348};
+    const char* names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const std::string align = "SetTextAlign(" + std::to_string(TA_CENTER | TA_BASELINE) + ")";
+    const std::string face = "SetBkColor(" + std::to_string(GridSysColorCache::Instance().buttonFace) + ")";
+    const std::string ink = "SetTextColor(" + std::to_string(RGB(0, 0, 1)) + ")";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 7; ++i) {
+        expected.insert(expected.end(), {align, face, ink});
+        expected.push_back("ExtTextOut(" + std::to_string((edges[i] + edges[i + 1]) / 2) + "," +
+                           std::to_string(9 + metrics.tmAscent / 2) + ",4," + std::to_string(edges[i]) + ",0," +
+                           std::to_string(edges[i + 1]) + ",19,0,\"" + names[i] + "\")");
+        expected.insert(expected.end(), {ink, face, "SetTextAlign(0)"}); // put back before the next name
+    }
+    std::vector<std::string> told = TextCalls(drawing.Records());
+    const auto first = std::find(told.begin(), told.end(), align);
+    ASSERT_NE(first, told.end()) << drawing.Dump();
+    told.erase(told.begin(), first);
+    told.resize(told.size() - std::min<size_t>(told.size(), 2)); // the panel's own colours put back
+    EXPECT_EQ(told, expected) << drawing.Dump();
+
+    // In a bar 3 pixels wide the sevenths of Sunday, Monday, Wednesday and Friday are empty: nothing there.
+    CGXBDayBar narrow;
+    narrow.Init(0, 0, 4, 19, nullptr, 0, 0, FALSE, FALSE, 0, 0, 2);
+    drawing.Clear();
+    HDC small = GdiCreateRecordingDC(40, 40);
+    dc.Attach(small);
+    narrow.Draw(&dc);
+    dc.Detach();
+    ::DeleteDC(small);
+    EXPECT_EQ(drawing.Texts(), (std::vector<std::u16string>{u"Tue", u"Thu", u"Sat"})) << drawing.Dump();
 }
 
 // The names the bar draws, left to right.

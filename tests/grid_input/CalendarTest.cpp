@@ -3,13 +3,16 @@
 // to the notify window, and the pop-up form's placement and its answer when it loses the activation.
 #include "grid_input/CGXBCalendar.h"
 #include "grid_input/CGXBPopupCalendar.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Locale.h"
 #include "platform/display/SystemMetrics.h"
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
+#include "platform/gdi/RecordingDC.h"
 #include "support/CStringPrinter.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid_input/GridInputTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,85 @@ TEST_F(CalendarTest, SixWeeksFromTheFirstDayOfTheWeekWithTheOtherMonthsGreyAndFl
 }
 
 // A locale whose week starts on Monday names the days in its language; the weeks still run from Sunday.
+// The weekday bar writes its names in the calendar's bar font, whatever font the DC had.
+TEST_F(CalendarTest, TheDayBarWritesInTheBarFont) {
+    Make(kCalendarDefaultStyle, Day(2015, 2, 17));
+    LOGFONTW bar{};
+    ASSERT_TRUE(calendar.GetBarFont().GetLogFont(&bar));
+    testsupport::DrawingLog drawing;
+    HDC hdc = GdiCreateRecordingDC(400, 60);
+    CDC dc;
+    dc.Attach(hdc);
+    calendar.DayBar().Draw(&dc);
+    dc.Detach();
+    ::DeleteDC(hdc);
+    long long height = 0;
+    bool written = false;
+    for (const GdiRecord& r : drawing.Records()) {
+        if (r.op == "SelectFont") {
+            height = r.args[0];
+        } else if (r.text == u"Sun") {
+            written = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(written) << drawing.Dump();
+    EXPECT_EQ(height, bar.lfHeight) << drawing.Dump();
+}
+
+// A paint draws the title in the title font, the weekday bar in the bar font and the days in the day font,
+// each part only where the paint reaches; the days of other months in the grey text colour, the others in
+// the window text colour.
+TEST_F(CalendarTest, ThePaintDrawsEachPartInItsFontWhereThePaintReaches) {
+    Make(kCalendarDefaultStyle, Day(2015, 2, 17));
+    const auto height = [](CFont& font) {
+        LOGFONTW logFont{};
+        font.GetLogFont(&logFont);
+        return static_cast<long long>(logFont.lfHeight);
+    };
+    const long long titleFont = height(calendar.GetTitleFont());
+    const long long barFont = height(calendar.GetBarFont());
+    const long long dayFont = height(calendar.GetDayFont());
+    ASSERT_NE(titleFont, dayFont);
+    ASSERT_NE(barFont, dayFont);
+    // Each text the calendar writes (not its title's buttons) with the height of the font selected last and
+    // its ink: "text height ink".
+    const auto written = [&](const testsupport::DrawingLog& drawing) {
+        std::vector<std::string> out;
+        long long font = 0;
+        long long ink = 0;
+        for (const GdiRecord& r : drawing.OnWindow(calendar.GetSafeHwnd())) {
+            if (r.op == "SelectFont") {
+                font = r.args[0];
+            } else if (r.op == "SetTextColor") {
+                ink = r.args[0];
+            } else if (!r.text.empty()) {
+                out.push_back(Utf16ToUtf8(r.text) + " " + std::to_string(font) + " " + std::to_string(ink));
+            }
+        }
+        return out;
+    };
+    const std::string text = std::to_string(::GetSysColor(COLOR_WINDOWTEXT));
+    const std::string grey = std::to_string(::GetSysColor(COLOR_GRAYTEXT));
+    {
+        testsupport::DrawingLog drawing;
+        testsupport::DrawingLog::Paint(calendar.GetSafeHwnd());
+        const std::vector<std::string> all = written(drawing);
+        ASSERT_EQ(all.size(), 1u + 7u + 42u) << ::testing::PrintToString(all);
+        EXPECT_EQ(all[0], "February 2015 " + std::to_string(titleFont) + " " + text);
+        EXPECT_EQ(all[1], "Sun " + std::to_string(barFont) + " " + text);
+        EXPECT_EQ(all[8], "1 " + std::to_string(dayFont) + " " + text) << "February's first";
+        EXPECT_EQ(all[8 + 28], "1 " + std::to_string(dayFont) + " " + grey) << "March's first";
+    }
+    // Only the box of the 17th needs painting.
+    const CRect box = calendar.DayBox(IndexOf(Day(2015, 2, 17))).GetRect();
+    calendar.ValidateRect(nullptr);
+    calendar.InvalidateRect(CRect(box.left + 3, box.top + 3, box.right - 3, box.bottom - 3), FALSE);
+    testsupport::DrawingLog drawing;
+    calendar.UpdateWindow();
+    EXPECT_EQ(written(drawing), std::vector<std::string>{"17 " + std::to_string(dayFont) + " " + text});
+}
+
 TEST_F(CalendarTest, TheWeeksRunFromSundayInAnyLocale) {
     ASSERT_TRUE(DolivaSetUserLocale(kLocaleGerman));
     CGXBCalendar german;

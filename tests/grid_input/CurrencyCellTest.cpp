@@ -1,6 +1,7 @@
 // The currency cell on the engine's test grid: the texts its attributes make of a value, the stored form,
 // typing into the current cell, Space flipping the sign, read-only cells, Alt+Down with the calculator,
 // the attributes it registers, and find and replace in its texts.
+#include "grid/param/CGXProperties.h"
 #include "grid/runtime/CGXFindReplaceInfo.h"
 #include "grid/style/CGXStylesMap.h"
 #include "grid_input/CGXBPopupCalculator.h"
@@ -153,6 +154,60 @@ TEST_F(CurrencyCellTest, TypingIntoTheCurrentCellEditsAndLeavingStoresTheValue) 
     Current(2, 1);
     grid.SetCurrentCell(3, 1);
     EXPECT_EQ(Value(2, 1), CString(u"3"));
+}
+
+// The current cell's editor takes the cell's colours (black on white when printed in black and white) and
+// sits one line high where the cell's vertical alignment puts its text.
+TEST_F(CurrencyCellTest, TheEditorTakesTheCellsColoursAndSitsWhereItsTextWould) {
+    grid.SetRowHeight(1, 3, 60);
+    CGXStyle style;
+    style.SetTextColor(RGB(0, 0, 200)).SetInterior(CGXBrushValue().SetColor(RGB(250, 240, 200))).SetWrapText(FALSE);
+    SetCell(1, 1, style);
+    SetCell(2, 1, CGXStyle(style).SetVerticalAlignment(DT_VCENTER));
+    SetCell(3, 1, CGXStyle(style).SetVerticalAlignment(DT_BOTTOM));
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    for (const bool blackAndWhite : {false, true}) {
+        properties->printing = blackAndWhite;
+        properties->printBlackAndWhite = TRUE;
+        for (ROWCOL row = 1; row <= 3; ++row) {
+            SetValue(row, 1, u"3");
+            Current(row, 1);
+            GridChar(u'4');
+            ASSERT_TRUE(control->IsActive()) << row;
+            const CGXBCurrencyFormat& format = control->GetFormatRef();
+            COLORREF background = 0;
+            COLORREF positive = 0;
+            COLORREF negative = 0;
+            ASSERT_TRUE(format.GetBackgroundColor(&background));
+            ASSERT_TRUE(format.GetPositiveColor(&positive));
+            ASSERT_TRUE(format.GetNegativeColor(&negative));
+            EXPECT_EQ(background, blackAndWhite ? RGB(255, 255, 255) : RGB(250, 240, 200)) << row;
+            EXPECT_EQ(positive, blackAndWhite ? RGB(0, 0, 0) : RGB(0, 0, 200)) << row;
+            EXPECT_EQ(negative, positive) << row;
+            CRect window;
+            control->GetWindowRect(&window);
+            grid.ScreenToClient(&window);
+            const CRect cell = grid.CalcCellRect(row, 1);
+            const CRect inner = control->GetInnerRect(row, 1, &cell, &grid.LookupStyleRowCol(row, 1));
+            // A line of the cell's font: its height, leading and one pixel; the editor one pixel less.
+            CClientDC measure(&grid);
+            CFont font;
+            const LOGFONTW logFont = grid.LookupStyleRowCol(row, 1).GetFont().GetLogFontZoomed(grid.GetZoom());
+            font.CreateFontIndirect(&logFont);
+            CFont* old = measure.SelectObject(&font);
+            TEXTMETRICW metrics{};
+            measure.GetTextMetrics(&metrics);
+            measure.SelectObject(old);
+            const int line = metrics.tmHeight + metrics.tmExternalLeading + 1;
+            EXPECT_EQ(window.Height(), line - 1) << row << ": one line high";
+            const int expectedTop =
+                row == 1 ? inner.top : row == 2 ? inner.top + (inner.Height() - line) / 2 : inner.bottom - line;
+            EXPECT_EQ(window.top, expectedTop) << row;
+            control->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+            DrainMessages();
+        }
+    }
+    properties->printing = FALSE;
 }
 
 TEST_F(CurrencyCellTest, SpaceFlipsTheSignOfTheStoredValueUnlessReadOnly) {

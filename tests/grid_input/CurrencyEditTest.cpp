@@ -10,9 +10,11 @@
 #include "support/CStringPrinter.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid_input/GridInputTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -64,7 +66,98 @@ protected:
     CGXBCurrencyEdit edit;
 };
 
+// The edit's painting, one call a line: the brush and rectangle of the background, the colours and modes,
+// the texts, the pen and the line.
+std::vector<std::string> Painted(CWnd& window) {
+    testsupport::DrawingLog drawing;
+    testsupport::DrawingLog::Paint(window.GetSafeHwnd());
+    std::vector<std::string> out;
+    for (const GdiRecord& r : drawing.Records()) {
+        for (const char* op : {"SelectBrush", "Rectangle", "SetTextColor", "SetBkMode", "SetBkColor", "DrawText",
+                               "SelectPen", "MoveToEx", "LineTo"}) {
+            if (r.op == op) {
+                out.push_back(GdiFormatRecord(r));
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+// The background is a rectangle over the client area and one pixel beyond, in the format's background colour,
+// else the window's, or the face while read-only; the text is transparent in the format's colour for the sign
+// of the amount, else the window text colour; a selection splits the text: the part before it left-aligned,
+// the part after it right-aligned, the selected part opaque in the highlight colours between them; with the
+// decimal line, the separator is left out and a line drawn through its place, in the format's line colour,
+// in the shadow colour while read-only.
+TEST_F(CurrencyEditTest, ThePaintShowsTheAmountInItsColoursWithTheSelectionAndTheDecimalLine) {
+    const auto colour = [](int index) { return std::to_string(::GetSysColor(index)); };
+    edit.SetValue(7);
+    edit.SetSel(-1, 0);
+    std::vector<std::string> painted = Painted(edit);
+    ASSERT_GE(painted.size(), 4u);
+    EXPECT_EQ(painted[0], "SelectBrush(0," + colour(COLOR_WINDOW) + ",0)");
+    EXPECT_EQ(painted[1], "Rectangle(-1,-1,201,25)");
+    EXPECT_EQ(painted[3], "SetTextColor(" + colour(COLOR_WINDOWTEXT) + ")");
+    EXPECT_EQ(std::count_if(painted.begin(), painted.end(), [](const std::string& call) { return call.rfind("LineTo", 0) == 0; }),
+              0)
+        << "no decimal line without the setting";
+    edit.SetReadOnly(TRUE);
+    EXPECT_EQ(Painted(edit)[0], "SelectBrush(0," + colour(COLOR_BTNFACE) + ",0)");
+    edit.SetReadOnly(FALSE);
+    edit.EnableWindow(FALSE);
+    painted = Painted(edit);
+    ASSERT_GE(painted.size(), 4u);
+    EXPECT_EQ(painted[0], "SelectBrush(0," + colour(COLOR_BTNFACE) + ",0)") << "disabled";
+    EXPECT_EQ(painted[3], "SetTextColor(" + colour(COLOR_GRAYTEXT) + ")") << "disabled";
+    edit.EnableWindow(TRUE);
+
+    Format([](CGXBCurrencyFormat& f) {
+        f.SetNegativeColor(RGB(200, 0, 0));
+        f.SetPositiveColor(RGB(0, 100, 0));
+        f.SetBackgroundColor(RGB(255, 255, 220));
+        f.m_bDecimalLine = TRUE;
+        f.m_decimalLineColor = RGB(0, 0, 255);
+    });
+    edit.SetValue(-12.5);
+    edit.SetSel(-1, 0);
+    ASSERT_EQ(Text(), u"($12.50)");
+    CRect r;
+    edit.GetTextRect(&r);
+    const std::string text = std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                             "," + std::to_string(r.bottom);
+    const std::vector<std::string> background = {"SelectBrush(0,14483455,0)", "Rectangle(-1,-1,201,25)",
+                                                 "SelectBrush(0,16777215,0)"};
+    // The line through the separator's place: "($12" and half a space in, down past the client area.
+    const std::vector<std::string> line = {"SelectPen(0,0,16711680)", "MoveToEx(24,0)", "LineTo(24,25,16711680,0,0)",
+                                           "SelectPen(0,0,0)"};
+    std::vector<std::string> expected = background;
+    expected.insert(expected.end(), {"SetTextColor(200)", "SetBkMode(1)", "DrawText(" + text + ",2080,\"($12 50)\")"});
+    expected.insert(expected.end(), line.begin(), line.end());
+    EXPECT_EQ(Painted(edit), expected);
+
+    edit.SetSel(2, 4);
+    expected = background;
+    expected.insert(expected.end(), {"SetTextColor(200)", "SetBkMode(1)", "DrawText(" + text + ",2080,\"($\")",
+                                     "DrawText(" + text + ",2082,\" 50)\")", "SetBkMode(2)",
+                                     "SetBkColor(" + colour(COLOR_HIGHLIGHT) + ")",
+                                     "SetTextColor(" + colour(COLOR_HIGHLIGHTTEXT) + ")",
+                                     "DrawText(11,1,23,13,2080,\"12\")"});
+    expected.insert(expected.end(), line.begin(), line.end());
+    EXPECT_EQ(Painted(edit), expected);
+
+    edit.SetSel(-1, 0);
+    edit.SetValue(3);
+    edit.SetReadOnly(TRUE);
+    painted = Painted(edit);
+    ASSERT_GE(painted.size(), 4u);
+    EXPECT_EQ(painted[0], "SelectBrush(0,14483455,0)") << "the format's background, read-only too";
+    EXPECT_EQ(painted[3], "SetTextColor(25600)") << "the positive colour";
+    ASSERT_GE(painted.size(), 4u);
+    EXPECT_EQ(painted[painted.size() - 4], "SelectPen(0,0," + colour(COLOR_BTNSHADOW) + ")");
+    edit.SetReadOnly(FALSE);
+}
 
 TEST_F(CurrencyEditTest, TypingFromAFreshFocusBuildsTheAmountDigitByDigit) {
     ASSERT_TRUE(pinned);

@@ -2,6 +2,7 @@
 // freshly edited empty cell starts from, starting the editor by typing and by the keys, Delete, read-only
 // fields and cells, what is stored, typed texts split into field pieces, the drawn cell, finding by field,
 // and the calendar opened from the keys.
+#include "grid/param/CGXProperties.h"
 #include "grid/runtime/CGXFindReplaceInfo.h"
 #include "grid_input/CGXBCalendar.h"
 #include "grid_input/CGXDateTimeCtrl.h"
@@ -356,6 +357,53 @@ TEST_F(DateTimeCellTest, OtherCellsAreDrawnFieldByFieldAndTheCurrentOneWithItsBu
     EXPECT_EQ(bitmaps(3, 3), 1u);
     // An empty cell shows only the buttons.
     EXPECT_TRUE(texts(3, 3).empty());
+}
+
+// Another cell's fields are drawn transparent, in the cell's text colour on its interior (black on white when
+// printed in black and white); its spin button shows in the current cell unless that is read-only, and in
+// every cell when asked.
+TEST_F(DateTimeCellTest, OtherCellsDrawInTheCellsColoursAndTheSpinWhereItShows) {
+    CGXStyle style = Picture(u"3", u"dd.MM.yyyy");
+    style.SetTextColor(RGB(0, 0, 200)).SetInterior(CGXBrushValue().SetColor(RGB(250, 240, 200)));
+    SetCell(2, 2, style);
+    SetValue(2, 2, u"3/14/2024");
+    SetCell(3, 3, style);
+    SetValue(3, 3, u"3/15/2024");
+    // The colours set last before the first text is written.
+    const auto colours = [&](ROWCOL row, ROWCOL col) {
+        std::vector<std::string> out;
+        for (const std::string& record : Record(row, col, grid.CalcCellRect(row, col))) {
+            if (record.rfind("TextOut(", 0) == 0) {
+                break;
+            }
+            for (const char* op : {"SetBkMode(", "SetBkColor(", "SetTextColor("}) {
+                if (record.rfind(op, 0) == 0) {
+                    out.push_back(record);
+                }
+            }
+        }
+        return std::vector<std::string>(out.end() - std::min<size_t>(out.size(), 3), out.end());
+    };
+    EXPECT_EQ(colours(2, 2), (std::vector<std::string>{"SetBkMode(1)", "SetBkColor(13168890)", "SetTextColor(13107200)"}));
+    CGXProperties* properties = grid.GetParam()->GetProperties();
+    properties->printing = TRUE;
+    properties->printBlackAndWhite = TRUE;
+    EXPECT_EQ(colours(2, 2), (std::vector<std::string>{"SetBkMode(1)", "SetBkColor(16777215)", "SetTextColor(0)"}));
+    properties->printing = FALSE;
+
+    // The spin button's two triangles.
+    const auto spins = [&](ROWCOL row, ROWCOL col) {
+        return Only(Record(row, col, grid.CalcCellRect(row, col)), "Polygon").size();
+    };
+    EXPECT_EQ(spins(2, 2), 0u);
+    Current(2, 2);
+    EXPECT_EQ(spins(2, 2), 2u);
+    EXPECT_EQ(spins(3, 3), 0u);
+    grid.GetParam()->m_bReadOnlyProtectsData = TRUE;
+    grid.SetStyleRange(CGXRange(2, 2, 2, 2), &CGXStyle().SetReadOnly(TRUE));
+    EXPECT_EQ(spins(2, 2), 0u) << "read-only";
+    control->m_bAlwaysShowSpin = TRUE;
+    EXPECT_EQ(spins(3, 3), 2u);
 }
 
 TEST_F(DateTimeCellTest, OtherCellsShowEachFieldAsWideAsItsWidestValue) {

@@ -1,7 +1,9 @@
 // The date-time edit window as a user drives it: digits typed into its fields (completed, committed by a
 // separator, refused), names found by typing their first letters, the spin button held down, the keys that
 // move between fields (skipping fixed ones), clicks, and the drop-down calendar with its answer.
+#include "grid/base/GridSysColorCache.h"
 #include "grid_input/CGXBCalendar.h"
+#include "grid_input/CGXBDTButtonGadget.h"
 #include "grid_input/CGXBDTListGadget.h"
 #include "grid_input/CGXBDTNumericGadget.h"
 #include "grid_input/CGXBDTSpinGadget.h"
@@ -12,10 +14,12 @@
 #include "platform/gdi/RecordingDC.h"
 #include "tests/grid/GridEngineTestSupport.h"
 #include "tests/grid_input/GridInputTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +186,182 @@ TEST(DateTimeSpinLookTest, EachHalfOfASpinButtonShowsATriangleAsHighAsItsFaceAll
             EXPECT_EQ(dots, 0) << size;
         }
     }
+}
+
+// A drawing told as its solid fills and texts, in order: each fill by its colour, each text by its ink, its
+// format and itself; colours named by `name`.
+std::vector<std::string> Told(const std::vector<GdiRecord>& records,
+                              const std::function<std::string(long long)>& name) {
+    long long background = 0;
+    long long ink = 0;
+    std::vector<std::string> out;
+    for (const GdiRecord& r : records) {
+        if (r.op == "SetBkColor") {
+            background = r.args[0];
+        } else if (r.op == "SetTextColor") {
+            ink = r.args[0];
+        } else if (r.op == "ExtTextOut" && r.text.empty() && (r.args[2] & ETO_OPAQUE)) {
+            out.push_back(name(background));
+        } else if (r.op == "DrawText") {
+            out.push_back(name(ink) + " " + std::to_string(r.args[4]) + " \"" + Utf16ToUtf8(r.text) + "\"");
+        }
+    }
+    return out;
+}
+
+// The button and each half of the spin button: raised, an outer ring of face and frame round an inner one of
+// light and shadow; pressed, the button a shadow ring round a face ring, a spin half shadow and light round
+// frame and face; the face filled inside; the picture or the triangle one pixel right and down when pressed.
+TEST(DateTimeSpinLookTest, ButtonsShowTheirRingsAndShiftWhenPressed) {
+    GridSysColorCache::Refresh();
+    const GridSysColorCache& c = GridSysColorCache::Instance();
+    const auto name = [&](long long colour) -> std::string {
+        const std::pair<COLORREF, const char*> names[] = {
+            {c.buttonFace, "face"}, {c.buttonShadow, "shadow"}, {c.buttonHighlight, "light"}, {c.windowFrame, "frame"}};
+        for (const auto& [value, n] : names) {
+            if (static_cast<long long>(value) == colour) {
+                return n;
+            }
+        }
+        return std::to_string(colour);
+    };
+    const std::vector<std::string> raised = {"face", "face", "frame", "frame", "light", "light", "shadow", "shadow"};
+    const auto polygonAndBlit = [](const std::vector<GdiRecord>& records) {
+        std::vector<std::vector<long long>> out;
+        for (const GdiRecord& r : records) {
+            if (r.op == "Polygon" || r.op == "BitBlt") {
+                out.push_back(std::vector<long long>(r.args.begin(), r.args.begin() + (r.op == "BitBlt" ? 2 : 6)));
+            }
+        }
+        return out;
+    };
+    CBitmap picture;
+    picture.CreateBitmap(8, 6, 1, 32, nullptr);
+    std::vector<std::vector<long long>> placed[2];
+    for (const BOOL pressed : {FALSE, TRUE}) {
+        testsupport::DrawingLog drawing;
+        HDC hdc = GdiCreateRecordingDC(40, 60);
+        CDC dc;
+        dc.Attach(hdc);
+        CGXBDTButtonGadget::DrawButtonFace(&dc, CRect(0, 0, 16, 20), &picture, pressed);
+        std::vector<std::string> expected =
+            pressed ? std::vector<std::string>{"shadow", "shadow", "shadow", "shadow", "face", "face", "face", "face"}
+                    : raised;
+        expected.push_back("face");
+        EXPECT_EQ(Told(drawing.Records(), name), expected) << pressed;
+        const auto blits = polygonAndBlit(drawing.Records());
+        ASSERT_EQ(blits.size(), 1u);
+        // Inside the rings (2,2 - 14,18): centred, or one pixel right and down.
+        EXPECT_EQ(blits[0], (std::vector<long long>{4 + pressed, 7 + pressed})) << pressed;
+
+        drawing.Clear();
+        CGXBDTSpinGadget::DrawSpin(&dc, CRect(0, 0, 16, 40), pressed, FALSE);
+        expected = {"face"};
+        if (pressed) {
+            expected.insert(expected.end(), {"shadow", "shadow", "light", "light", "frame", "frame", "face", "face"});
+        } else {
+            expected.insert(expected.end(), raised.begin(), raised.end());
+        }
+        expected.insert(expected.end(), raised.begin(), raised.end());
+        EXPECT_EQ(Told(drawing.Records(), name), expected) << pressed;
+        placed[pressed] = polygonAndBlit(drawing.Records());
+        dc.Detach();
+        ::DeleteDC(hdc);
+    }
+    ASSERT_EQ(placed[0].size(), 2u);
+    ASSERT_EQ(placed[1].size(), 2u);
+    for (size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(placed[1][0][k], placed[0][0][k] + 1) << "the pressed upper triangle, one pixel right and down";
+    }
+    EXPECT_EQ(placed[1][1], placed[0][1]) << "the lower half stays raised";
+}
+
+// The field in focus shows in the highlight colours; the others and the static text on the window's field
+// background in the window text colour; fields centred, static text not; none with prefixes.
+TEST_F(DateTimeEditTest, TheFieldInFocusIsDrawnHighlightedTheRestOnTheFieldBackground) {
+    Make(u"MMMM d, yyyy", COleDateTime(2021, 5, 7, 0, 0, 0));
+    const std::string highlight = std::to_string(::GetSysColor(COLOR_HIGHLIGHT));
+    const std::string highlightText = std::to_string(::GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const std::string window = std::to_string(::GetSysColor(COLOR_WINDOW));
+    const std::string windowText = std::to_string(::GetSysColor(COLOR_WINDOWTEXT));
+    // Fields: DT_CENTER | DT_SINGLELINE | DT_EXTERNALLEADING | DT_NOPREFIX; static text without DT_CENTER.
+    const auto field = [&](bool focused, const char* text) {
+        return std::vector<std::string>{focused ? highlight : window,
+                                        (focused ? highlightText : windowText) + " 2593 \"" + text + "\""};
+    };
+    const auto fixed = [&](const char* text) {
+        return std::vector<std::string>{window, windowText + " 2592 \"" + text + "\""};
+    };
+    for (const bool onTheMonth : {true, false}) {
+        if (!onTheMonth) {
+            Key(VK_RIGHT);
+        }
+        testsupport::DrawingLog drawing;
+        testsupport::DrawingLog::Paint(edit.GetSafeHwnd());
+        std::vector<std::string> expected;
+        for (const auto& part : {field(onTheMonth, "May"), fixed(" "), field(!onTheMonth, "7"), fixed(", "),
+                                 field(false, "2021")}) {
+            expected.insert(expected.end(), part.begin(), part.end());
+        }
+        expected.insert(expected.begin(), window); // the window's own background first
+        EXPECT_EQ(Told(drawing.Records(), [](long long colour) { return std::to_string(colour); }), expected)
+            << drawing.Dump();
+    }
+}
+
+// The window paints off-screen, over a copy of what it covers, and copies the result back; the buttons at its
+// right edge come first and are cut out of what the fields may cover, all in the window's font; disabled, the
+// fields lie on the face colour.
+TEST_F(DateTimeEditTest, TheWindowPaintsOffScreenButtonsFirstAndOnTheFaceWhenDisabled) {
+    Make(u"MMMM d, yyyy", COleDateTime(2021, 5, 7, 0, 0, 0), GXBDTS_DROPDOWN);
+    CRect button;
+    for (int i = 0; i < edit.GetGadgetCount(); ++i) {
+        if (edit.GetGadget(i)->GetStyle() & kGadgetFixedRight) {
+            button = edit.GetGadget(i)->GetRect();
+        }
+    }
+    ASSERT_FALSE(button.IsRectEmpty());
+    CRect client;
+    edit.GetClientRect(&client);
+    const std::string whole = std::to_string(client.Width()) + "," + std::to_string(client.Height());
+    const std::string copy = "BitBlt(0,0," + whole + ",0,0," + whole + ",13369376)";
+    CFont font;
+    font.CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.m_hObject), FALSE);
+    for (const BOOL enabled : {TRUE, FALSE}) {
+        edit.EnableWindow(enabled);
+        testsupport::DrawingLog drawing;
+        testsupport::DrawingLog::Paint(edit.GetSafeHwnd());
+        std::vector<std::string> order;
+        for (const GdiRecord& r : drawing.Records()) {
+            const std::string call = GdiFormatRecord(r);
+            if (call == copy) {
+                order.push_back(r.window == edit.GetSafeHwnd() ? "copied back" : "copied in");
+            } else if (r.op == "BitBlt") {
+                order.push_back("button's picture");
+            } else if (r.op == "SelectFont" && r.args[0] == -20) {
+                order.push_back("the window's font");
+            } else if (r.op == "ExcludeClipRect") {
+                order.push_back(call);
+            } else if (r.op == "DrawText" && r.text == u"May") {
+                order.push_back("fields");
+            }
+        }
+        const std::string cut = "ExcludeClipRect(" + std::to_string(button.left) + "," + std::to_string(button.top) +
+                                "," + std::to_string(button.right) + "," + std::to_string(button.bottom) + ")";
+        EXPECT_EQ(order, (std::vector<std::string>{"copied in", "the window's font", "button's picture", cut, "fields",
+                                                   "copied back"}))
+            << drawing.Dump();
+        const std::vector<std::string> told =
+            Told(drawing.Records(), [](long long colour) { return std::to_string(colour); });
+        // The day, not in focus, on the window's background or the face.
+        const auto day = std::find(told.begin(), told.end(), std::to_string(::GetSysColor(COLOR_WINDOWTEXT)) + " 2593 \"7\"");
+        ASSERT_NE(day, told.end()) << ::testing::PrintToString(told);
+        ASSERT_NE(day, told.begin());
+        EXPECT_EQ(*(day - 1), std::to_string(::GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE))) << enabled;
+    }
+    edit.EnableWindow(TRUE);
+    edit.SendMessage(WM_SETFONT, 0, FALSE);
 }
 
 TEST_F(DateTimeEditTest, TheSpinButtonHeldDownRepeatsFasterAndFaster) {

@@ -6,7 +6,9 @@
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "platform/framework/CDC.h"
+#include "platform/resources/Resources.h"
 #include "tests/grid_input/GridInputTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,93 @@ TEST_F(DropEditTest, ALostCaptureCancelsThePressAndKeysAsk) {
     EXPECT_EQ(Requests(), 2u);
     edit.SendMessage(WM_KEYDOWN, VK_F5, 1);
     EXPECT_EQ(Requests(), 2u);
+}
+
+// The button is drawn off-screen and copied onto the window's frame: raised, a ring of face and frame round
+// one of highlight and shadow; pressed, one shadow ring; the face filled inside and the bitmap a gap from the
+// left, centred down, one pixel right and down when pressed; disabled, embossed inside the rings.
+TEST_F(DropEditTest, TheButtonIsDrawnRaisedPressedOrEmbossedOntoTheFrame) {
+    GridSysColorCache::Refresh();
+    const GridSysColorCache& colors = GridSysColorCache::Instance();
+    const auto name = [&](long long colour) -> std::string {
+        const std::pair<COLORREF, const char*> names[] = {{colors.buttonFace, "face"},
+                                                          {colors.buttonShadow, "shadow"},
+                                                          {colors.buttonHighlight, "light"},
+                                                          {colors.windowFrame, "frame"}};
+        for (const auto& [value, n] : names) {
+            if (static_cast<long long>(value) == colour) {
+                return n;
+            }
+        }
+        return std::to_string(colour);
+    };
+    CRect window;
+    edit.GetWindowRect(&window);
+    parent.ScreenToClient(&window);
+    const CRect button = edit.GetButtonRect() - window.TopLeft(); // in the window's coordinates
+    CBitmap loaded;
+    loaded.Attach(::LoadSysColorBitmap(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDB_GRID_CALCULATOR)));
+    BITMAP bitmap{};
+    ASSERT_TRUE(loaded.GetBitmap(&bitmap));
+    const std::string whole = std::to_string(button.Width()) + "," + std::to_string(button.Height());
+    const std::string onFrame = "BitBlt(" + std::to_string(button.left) + "," + std::to_string(button.top) + "," +
+                                whole + ",0,0," + whole + ",13369376)";
+    const auto picture = [&](int inset, int shift) {
+        const int height = button.Height() - 2 * inset;
+        return "BitBlt(" + std::to_string(inset + 1 + shift) + "," +
+               std::to_string(inset + (height - bitmap.bmHeight) / 2 + shift) + "," +
+               std::to_string(bitmap.bmWidth) + "," + std::to_string(bitmap.bmHeight) + ",0,0," +
+               std::to_string(bitmap.bmWidth) + "," + std::to_string(bitmap.bmHeight) + ",13369376)";
+    };
+    const std::string embossLight = "BitBlt(3,3," + std::to_string(button.Width() - 5) + "," +
+                                    std::to_string(button.Height() - 5) + ",0,0," +
+                                    std::to_string(button.Width() - 5) + "," + std::to_string(button.Height() - 5) +
+                                    ",12060490)";
+    const std::string embossShadow = "BitBlt(2,2," + std::to_string(button.Width() - 4) + "," +
+                                     std::to_string(button.Height() - 4) + ",0,0," +
+                                     std::to_string(button.Width() - 4) + "," + std::to_string(button.Height() - 4) +
+                                     ",12060490)";
+    const std::string inner = std::to_string(button.Width() - 4) + "," + std::to_string(button.Height() - 4);
+    const std::string mask = "BitBlt(0,0," + inner + ",2,2," + inner + ",15597702)"; // face and highlight white
+    const std::vector<std::string> raised = {"face", "face", "frame", "frame", "light", "light", "shadow", "shadow", "face"};
+    const struct {
+        bool pressed, disabled;
+        std::vector<std::string> fills, blits;
+    } cases[] = {
+        {false, false, raised, {picture(2, 0), onFrame}},
+        {true, false, {"shadow", "shadow", "shadow", "shadow", "face"}, {picture(1, 1), onFrame}},
+        {false, true, raised, {picture(2, 0), mask, embossLight, embossShadow, onFrame}},
+    };
+    for (const auto& c : cases) {
+        if (c.pressed) {
+            Press();
+        }
+        edit.EnableWindow(!c.disabled);
+        DrainMessages();
+        testsupport::DrawingLog drawing;
+        edit.SendMessage(WM_NCPAINT, 1);
+        std::vector<std::string> fills;
+        std::vector<std::string> blits;
+        long long background = 0;
+        for (const GdiRecord& r : drawing.Records()) {
+            if (r.op == "SetBkColor") {
+                background = r.args[0];
+            } else if (r.op == "ExtTextOut" && r.text.empty() && (r.args[2] & ETO_OPAQUE) && !r.window) {
+                fills.push_back(name(background));
+            } else if (r.op == "BitBlt" && (r.window || r.args[8] != SRCCOPY || r.args[2] == bitmap.bmWidth ||
+                                            r.args[8] == 0xB8074A)) {
+                blits.push_back(GdiFormatRecord(r));
+            }
+        }
+        // The edit's own frame is drawn before: the button's fills are the last ones off-screen.
+        fills.erase(fills.begin(), fills.end() - std::min(fills.size(), c.fills.size()));
+        EXPECT_EQ(fills, c.fills) << c.pressed << c.disabled << "\n" << drawing.Dump();
+        EXPECT_EQ(blits, c.blits) << c.pressed << c.disabled << "\n" << drawing.Dump();
+        if (c.pressed) {
+            edit.SendMessage(WM_CANCELMODE);
+        }
+    }
+    edit.EnableWindow(TRUE);
 }
 
 TEST(DropEditLook, ADisabledButtonIsEmbossedInShadowAndHighlight) {
