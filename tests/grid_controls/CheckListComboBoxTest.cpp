@@ -1,5 +1,6 @@
 // The check-list combobox on the engine's test grid: the caption the cell shows, the ticks its value's bits
 // give the dropped list, and the value the ticks give back however the list closes.
+#include "grid/base/GridSysColorCache.h"
 #include "grid_controls/CGXCheckListComboBox.h"
 #include "grid_controls/CGXComboBoxButton.h"
 #include "grid_controls/CGXGridCombo.h"
@@ -8,6 +9,7 @@
 #include "platform/display/WindowMessages.h"
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 namespace gridtest {
 namespace {
@@ -70,6 +72,35 @@ TEST_F(CheckListComboBoxTest, TheCellShowsItsCaptionAndTheListTheBitsOfItsValue)
     EXPECT_EQ(Ticks(list), (std::vector<int>{1, 0, 1}));
     EXPECT_FALSE(control->IsActive()) << "the cell is never edited as text";
     EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
+}
+
+// Whatever its value, the cell shows its caption; the current cell shows the drop-down button beside it.
+TEST_F(CheckListComboBoxTest, TheCellDrawsItsCaptionAndTheCurrentCellItsButton) {
+    GridSysColorCache::Refresh(); // the button's arrow, as the library's start-up loads it
+    SetCell(3, 2, CGXStyle().SetChoicesList(u"Weeks\nFirst").SetValue(u"1"));
+    grid.SetCurrentCell(2, 2);
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(grid.GetSafeHwnd());
+    EXPECT_TRUE(log.Wrote(u"Days")) << log.Dump();
+    EXPECT_TRUE(log.Wrote(u"Weeks"));
+    EXPECT_FALSE(log.Wrote(u"5"));
+    EXPECT_FALSE(log.Wrote(u"1"));
+    EXPECT_EQ(log.Count("DrawEdge"), 1) << "the current cell's button only";
+    EXPECT_EQ(log.Count("BitBlt"), 1);
+}
+
+// The dropped check list is painted on the cell's own colour.
+TEST_F(CheckListComboBoxTest, TheListIsPaintedOnTheCellsColour) {
+    const COLORREF yellow = RGB(255, 255, 0);
+    SetCell(2, 2, CGXStyle().SetInterior(CGXBrushValue().SetBrush(CGXBrushValue::kSolid, yellow, 0)));
+    CCheckListBox* list = Open();
+    ASSERT_NE(list, nullptr);
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(list->GetSafeHwnd());
+    const auto drawn = log.OnWindow(list->GetSafeHwnd());
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const GdiRecord& r) {
+        return r.op == "FillRect" && r.args.size() == 5 && r.args[4] == static_cast<long long>(yellow);
+    })) << log.Dump();
 }
 
 TEST_F(CheckListComboBoxTest, TheTicksAreTakenHoweverTheListCloses) {

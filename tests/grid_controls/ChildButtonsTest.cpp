@@ -126,6 +126,19 @@ protected:
                 }
             }
         }
+        m_picture.clear();
+        const COLORREF faceColour = GridSysColorCache::GetColor(COLOR_BTNFACE);
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            std::string line;
+            for (int x = rect.left; x < rect.right; ++x) {
+                const COLORREF pixel = ::GetPixel(hdc, x, y);
+                line += pixel == RGB(0, 0, 0)         ? '#'
+                        : pixel == faceColour         ? '-'
+                        : pixel == RGB(255, 255, 255) ? ' '
+                                                      : '*';
+            }
+            m_picture.push_back(line);
+        }
         dc.Detach();
         ::DeleteDC(hdc);
         std::vector<int> rows;
@@ -145,10 +158,15 @@ protected:
         return out;
     }
 
+    // The last drawing, a character a pixel of the button: '#' black, '-' the button face, ' ' undrawn
+    // (white), '*' any other colour (the edge).
+    const std::vector<std::string>& Picture() const { return m_picture; }
+
     ClickClock owner;
 
 private:
     std::vector<std::string> m_records;
+    std::vector<std::string> m_picture;
 };
 
 TEST_F(ButtonFaceTest, ArrowGlyphsHaveThreeRowsBelow8PixelsAndFourFrom8) {
@@ -160,6 +178,8 @@ TEST_F(ButtonFaceTest, ArrowGlyphsHaveThreeRowsBelow8PixelsAndFourFrom8) {
     EXPECT_EQ(GlyphRows(down, CRect(10, 10, 24, 16), TRUE), (std::vector<int>{0, 0, 7, 5, 3, 0}));
     EXPECT_EQ(GlyphRows(up, CRect(10, 10, 24, 14), TRUE), (std::vector<int>{0, 0, 0, 0}))
         << "below 5: the face only";
+    EXPECT_EQ(GlyphRows(up, CRect(10, 10, 15, 18), TRUE), (std::vector<int>{0, 1, 3, 4, 5, 0, 0, 0}))
+        << "a glyph wider than its button is cut at the button's edge";
     EXPECT_TRUE(Records("DrawEdge").size() == 1u);
     // Another cell's buttons are not drawn at all.
     GlyphRows(up, CRect(10, 10, 24, 18), FALSE);
@@ -215,6 +235,105 @@ TEST_F(ButtonFaceTest, DropDownButtonsShowTheArrowWhereTheirOwnerWantsThem) {
     owner.active = FALSE;
     GlyphRows(window, CRect(0, 0, 16, 18), TRUE);
     EXPECT_EQ(Records("BitBlt").size(), 1u);
+    // Its other cells show one only when the owner wants a button in every cell.
+    GlyphRows(window, CRect(0, 0, 16, 18), FALSE);
+    EXPECT_TRUE(Records("DrawEdge").empty());
+    CGXComboBoxWndButton windowEverywhere(&owner, &everyCell);
+    owner.active = TRUE;
+    GlyphRows(windowEverywhere, CRect(0, 0, 16, 18), FALSE);
+    EXPECT_EQ(Records("BitBlt").size(), 1u);
+}
+
+// Where each glyph sits in its face, and in which colours: the face, a raised edge, the glyph in black.
+TEST_F(ButtonFaceTest, EachGlyphSitsInBlackWhereItsButtonsSizePutsIt) {
+    CGXUpArrowButton up(&owner);
+    GlyphRows(up, CRect(0, 0, 14, 9), TRUE);
+    EXPECT_EQ(Picture(), (std::vector<std::string>{
+                             "*************#",
+                             "*           *#",
+                             "* ----#-----*#",
+                             "* ---###----*#",
+                             "* --#####---*#",
+                             "* -#######--*#",
+                             "* ----------*#",
+                             "*************#",
+                             "##############",
+                         }));
+    CGXDownArrowButton down(&owner);
+    GlyphRows(down, CRect(0, 0, 12, 7), TRUE);
+    EXPECT_EQ(Picture(), (std::vector<std::string>{
+                             "***********#",
+                             "*         *#",
+                             "* -#######*#",
+                             "* --#####-*#",
+                             "* ---###--*#",
+                             "***********#",
+                             "############",
+                         }))
+        << "below 8 pixels: three rows from (width - 5) / 2, the widest first";
+    CGXHotSpotButton hotSpot(&owner);
+    GlyphRows(hotSpot, CRect(0, 0, 13, 13), TRUE);
+    EXPECT_EQ(Picture(), (std::vector<std::string>{
+                             "************#",
+                             "*          *#",
+                             "* ---------*#",
+                             "* -######--*#",
+                             "* -######--*#",
+                             "* ----###--*#",
+                             "* ----###--*#",
+                             "* --#######*#",
+                             "* ---#####-*#",
+                             "* ----###--*#",
+                             "* -----#---*#",
+                             "************#",
+                             "#############",
+                         }));
+}
+
+TEST_F(ButtonFaceTest, APressedButtonMovesItsGlyphOnePixelRightAndDown) {
+    CGXHotSpotButton* hotSpot = new CGXHotSpotButton(&owner);
+    owner.AddChild(hotSpot);
+    owner.SetActiveChild(hotSpot);
+    hotSpot->SetRect(CRect(0, 0, 13, 13));
+    hotSpot->LButtonDown(MK_LBUTTON, 5, 5);
+    GlyphRows(*hotSpot, CRect(0, 0, 13, 13), TRUE);
+    EXPECT_EQ(Picture(), (std::vector<std::string>{
+                             "************ ",
+                             "*##########* ",
+                             "*#---------* ",
+                             "*#---------* ",
+                             "*#--######-* ",
+                             "*#--######-* ",
+                             "*#-----###-* ",
+                             "*#-----###-* ",
+                             "*#---####### ",
+                             "*#----#####* ",
+                             "*#-----###-* ",
+                             "********#*** ",
+                             "             ",
+                         }))
+        << "sunken, the glyph one pixel on and cut by the button only";
+    CGXComboBoxButton* dropDown = new CGXComboBoxButton(&owner);
+    owner.AddChild(dropDown);
+    owner.SetActiveChild(dropDown);
+    dropDown->SetRect(CRect(0, 0, 16, 18));
+    dropDown->LButtonDown(MK_LBUTTON, 5, 5);
+    GlyphRows(*dropDown, CRect(0, 0, 16, 18), TRUE);
+    EXPECT_EQ(Records("BitBlt"), (std::vector<std::string>{"BitBlt(5,8,7,4,0,0,7,4,13369376)"}));
+    // The same button drawn in another cell of a button-in-every-cell column is not pressed there.
+    BOOL everyCell = TRUE;
+    CGXComboBoxButton* shared = new CGXComboBoxButton(&owner, &everyCell);
+    owner.AddChild(shared);
+    owner.SetActiveChild(shared);
+    shared->SetRect(CRect(0, 0, 16, 18));
+    shared->LButtonDown(MK_LBUTTON, 5, 5);
+    GlyphRows(*shared, CRect(0, 0, 16, 18), FALSE);
+    EXPECT_EQ(Records("DrawEdge"), (std::vector<std::string>{"DrawEdge(0,0,16,18,5,15)"}));
+    EXPECT_EQ(Records("BitBlt"), (std::vector<std::string>{"BitBlt(4,7,7,4,0,0,7,4,13369376)"}));
+    // A button too small for the arrow shows as much of it as leaves a pixel free.
+    CGXComboBoxButton narrow(&owner);
+    GlyphRows(narrow, CRect(0, 0, 6, 7), TRUE);
+    EXPECT_EQ(Records("BitBlt"), (std::vector<std::string>{"BitBlt(0,2,5,2,0,0,5,2,13369376)"}));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/GridControlsTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 namespace gridtest {
 namespace {
@@ -395,6 +396,14 @@ TEST_F(ComboBoxTest, TheButtonTakesTheColumnRightOfTheTextAtTheTextsHeight) {
     control->PlaceChildren(3, 2, control->GetInnerRect(3, 2));
     control->GetButton()->GetRect(button);
     EXPECT_NEAR(button.CenterPoint().y, tall.CenterPoint().y, 2);
+    // A bottom-aligned cell's button ends a pixel above the cell's bottom.
+    SetCell(3, 2, CGXStyle().SetVerticalAlignment(kTextBottom));
+    grid.SetCurrentCell(4, 2);
+    grid.SetCurrentCell(3, 2);
+    control->PlaceChildren(3, 2, control->GetInnerRect(3, 2));
+    control->GetButton()->GetRect(button);
+    EXPECT_EQ(button.bottom, tall.bottom - 1);
+    EXPECT_EQ(button.Height(), std::min(TextHeight() + 2, tall.Height() - 2) + 1);
 
     // Other cells keep their whole width when the button shows in the current cell only.
     control->SetButtonOnlyOnCurrentCell(TRUE);
@@ -452,6 +461,61 @@ TEST_F(ComboBoxTest, TheListsPopUpIsMadeWhileTheGridIgnoresFocusChanges) {
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(seen.front());
     EXPECT_FALSE(GetIgnoreFocusChange());
+}
+
+// The dropped list paints in the cell's own colours and font, the font at the grid's zoom.
+TEST_F(ComboBoxTest, TheDroppedListShowsTheCellsColoursAndZoomedFont) {
+    Make(2, u"Green");
+    const COLORREF yellow = RGB(255, 255, 0);
+    SetCell(2, 2,
+            CGXStyle()
+                .SetTextColor(RGB(200, 0, 0))
+                .SetInterior(CGXBrushValue().SetBrush(CGXBrushValue::kSolid, yellow, 0)));
+    CListBox* list = Open();
+    ASSERT_NE(list, nullptr);
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(control->GetDropDownHost()->GetSafeHwnd());
+    const auto listDrawing = log.OnWindow(list->GetSafeHwnd());
+    const auto fills = [&](COLORREF colour) {
+        return std::count_if(listDrawing.begin(), listDrawing.end(), [&](const GdiRecord& r) {
+            return r.op == "FillRect" && r.args.size() == 5 && r.args[4] == static_cast<long long>(colour);
+        });
+    };
+    EXPECT_GT(fills(yellow), 0) << log.Dump();
+    // The host's edges beside the list, too.
+    const auto hostDrawing = log.OnWindow(control->GetDropDownHost()->GetSafeHwnd());
+    EXPECT_TRUE(std::any_of(hostDrawing.begin(), hostDrawing.end(), [&](const GdiRecord& r) {
+        return r.op == "SetBkColor" && r.args.size() == 1 && r.args[0] == static_cast<long long>(yellow);
+    }));
+    EXPECT_TRUE(log.Has("SetTextColor(" + std::to_string(RGB(200, 0, 0)) + ")")) << log.Dump();
+    EXPECT_TRUE(log.Wrote(u"Blue"));
+    LOGFONTW normal{};
+    list->GetFont()->GetLogFont(&normal);
+    Press(list->GetSafeHwnd(), VK_ESCAPE);
+
+    grid.SetZoom(200);
+    grid.SetCurrentCell(3, 3);
+    list = Open();
+    ASSERT_NE(list, nullptr);
+    LOGFONTW zoomed{};
+    list->GetFont()->GetLogFont(&zoomed);
+    EXPECT_NEAR(zoomed.lfHeight, 2 * normal.lfHeight, 1);
+}
+
+// A static-display cell being edited shows the text of the value being edited, not an edit window.
+TEST_F(ComboBoxTest, AStaticDisplayCellBeingEditedIsDrawnAsTheTextOfItsValue) {
+    Make(24, u"2");
+    control->SetStaticDisplay(TRUE);
+    CListBox* list = Open();
+    ASSERT_NE(list, nullptr);
+    list->SetCurSel(2);
+    Press(list->GetSafeHwnd(), VK_RETURN);
+    ASSERT_TRUE(control->IsActive());
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(grid.GetSafeHwnd());
+    EXPECT_TRUE(log.Wrote(u"Blue")) << log.Dump();
+    EXPECT_FALSE(log.Wrote(u"3"));
+    EXPECT_FALSE(control->IsWindowVisible());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The combobox-window cell on the engine's test grid: its value in text and index modes, the window over
 // the edited cell with room for eight lines of its list, and which keys stay in the combobox.
+#include "grid/base/GridSysColorCache.h"
 #include "grid/runtime/CGXFindReplaceInfo.h"
 #include "grid/runtime/GridLibraryState.h"
 #include "grid_controls/CGXComboBoxButton.h"
@@ -11,6 +12,7 @@
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/GridControlsTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 namespace gridtest {
 namespace {
@@ -350,6 +352,43 @@ TEST_F(ComboBoxWndTest, AReadOnlyCellPutsItsChoiceBack) {
                            reinterpret_cast<LPARAM>(control->GetSafeHwnd()));
     EXPECT_EQ(control->GetCurSel(), 0);
     EXPECT_FALSE(control->IsModified());
+}
+
+// Cells not being edited show their text, the current one with the drop-down button; the edited cell's window
+// paints on the cell's own colour, in the cell's font at the grid's zoom.
+TEST_F(ComboBoxWndTest, TheCellsShowTheirTextAndTheEditedWindowTheCellsColourAndZoomedFont) {
+    GridSysColorCache::Refresh(); // the button's arrow, as the library's start-up loads it
+    Make(kDropDown);
+    const COLORREF yellow = RGB(255, 255, 0);
+    SetCell(2, 2,
+            CGXStyle().SetValue(u"Green").SetInterior(
+                CGXBrushValue().SetBrush(CGXBrushValue::kSolid, yellow, 0)));
+    SetCell(3, 2, CGXStyle().SetValue(u"Blue"));
+    grid.SetCurrentCell(2, 2);
+    {
+        testsupport::DrawingLog log;
+        testsupport::DrawingLog::Paint(grid.GetSafeHwnd());
+        EXPECT_TRUE(log.Wrote(u"Green")) << log.Dump();
+        EXPECT_TRUE(log.Wrote(u"Blue"));
+        EXPECT_EQ(log.Count("BitBlt"), 1) << "the current cell's button only";
+    }
+    Edit(2, 2);
+    ASSERT_TRUE(control->IsWindowVisible());
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(control->GetSafeHwnd());
+    const auto drawn = log.OnWindow(control->GetSafeHwnd());
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const GdiRecord& r) {
+        return r.op == "FillRect" && r.args.size() == 5 && r.args[4] == static_cast<long long>(yellow);
+    })) << log.Dump();
+    EXPECT_EQ(log.Count("BitBlt"), 0) << "the window has its own button";
+    LOGFONTW normal{};
+    control->GetFont()->GetLogFont(&normal);
+
+    grid.SetZoom(200);
+    Edit(3, 2);
+    LOGFONTW zoomed{};
+    control->GetFont()->GetLogFont(&zoomed);
+    EXPECT_NEAR(zoomed.lfHeight, 2 * normal.lfHeight, 1);
 }
 
 } // namespace

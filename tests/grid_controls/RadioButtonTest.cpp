@@ -105,6 +105,57 @@ TEST_F(RadioButtonTest, TheFlatGroupDrawsOneCircleALineAndFillsTheChosenOne) {
     EXPECT_EQ(Only(Record(2, 1, cell), "Ellipse").size(), 3u);
 }
 
+// Each line's text beside its picture, single-line and clipped to the cell, in the cell's colours; the
+// circles in a black pen, white inside, the chosen one's dot black.
+TEST_F(RadioButtonTest, EachTextStandsBesideItsCircleInTheCellsColoursClippedToTheCell) {
+    Prepare(2, 1, u"2");
+    SetCell(2, 1,
+            CGXStyle()
+                .SetTextColor(RGB(0, 0, 200))
+                .SetInterior(CGXBrushValue().SetBrush(CGXBrushValue::kSolid, RGB(255, 255, 0), 0)));
+    const CRect cell = grid.CalcCellRect(2, 1);
+    const auto records = Record(2, 1, cell);
+    const auto has = [&](const std::string& record) {
+        return std::find(records.begin(), records.end(), record) != records.end();
+    };
+    EXPECT_TRUE(has("SetTextColor(" + std::to_string(RGB(0, 0, 200)) + ")"));
+    EXPECT_TRUE(has("SetBkColor(" + std::to_string(RGB(255, 255, 0)) + ")"));
+    EXPECT_TRUE(has("SetBkMode(1)")) << "transparent";
+    EXPECT_TRUE(has("IntersectClipRect(" + std::to_string(cell.left) + "," + std::to_string(cell.top) + "," +
+                    std::to_string(cell.right) + "," + std::to_string(cell.bottom) + ")"));
+    const char16_t* lines[] = {u"Apple", u"Banana", u"Cherry"};
+    const auto texts = Only(records, "DrawText");
+    ASSERT_EQ(texts.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const int top = cell.top + static_cast<int>(i) * lineHeight;
+        EXPECT_EQ(texts[i], "DrawText(" + std::to_string(cell.left + 18) + "," + std::to_string(top) + "," +
+                                std::to_string(cell.left + 18 + widths[i]) + "," +
+                                std::to_string(top + lineHeight) + "," +
+                                std::to_string(DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX) + ",\"" +
+                                Utf16ToUtf8(lines[i]) + "\")");
+    }
+    // Each circle in a black pen, white inside; the chosen one's dot black.
+    const std::vector<std::string> tools = [&] {
+        std::vector<std::string> out;
+        for (const std::string& r : records) {
+            if (r.rfind("Select", 0) == 0 || r.rfind("Ellipse", 0) == 0) {
+                out.push_back(r.substr(0, r.find('(')) == "Ellipse" ? "Ellipse" : r);
+            }
+        }
+        return out;
+    }();
+    const std::vector<std::string> circle = {"SelectPen(0,0,0)", "SelectBrush(0,16777215,0)", "Ellipse"};
+    EXPECT_TRUE(std::search(tools.begin(), tools.end(), circle.begin(), circle.end()) == tools.begin() + 1)
+        << "after the font";
+    const std::vector<std::string> dot = {"SelectBrush(0,16777215,0)", "Ellipse", "SelectBrush(0,0,0)",
+                                          "Ellipse"};
+    EXPECT_NE(std::search(tools.begin(), tools.end(), dot.begin(), dot.end()), tools.end());
+
+    // The cell's background comes first: its 3-D frame, when the style has one.
+    SetCell(2, 1, CGXStyle().SetDraw3dFrame(2));
+    EXPECT_GT(Record(2, 1, cell).size(), records.size());
+}
+
 class RadioButton3dTest : public RadioFixture<CGXRadioButton> {
 protected:
     void SetUp() override { Init(new CGXRadioButton(&grid, TRUE), kRadioId); }
