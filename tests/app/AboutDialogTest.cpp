@@ -221,6 +221,21 @@ TEST_F(AboutDialogTest, ALinkDrawsItsUnderlinedTextInItsStatesColourOverTheBox) 
     EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_HAND));
 }
 
+// The context menu takes the link out of its hover and lets the mouse go.
+TEST_F(AboutDialogTest, TheContextMenuEndsTheHover) {
+    m_about.ShowWindow(SW_SHOW);
+    CHLinkCtrl& link = m_about.Link(2);
+    Move(link, 2, 2);
+    ASSERT_EQ(link.GetLinkState(), CHLinkCtrl::kHover);
+    ASSERT_EQ(::GetCapture(), link.m_hWnd);
+    // Escape, waiting, closes the menu as soon as it opens.
+    DisplayInjectKey(VK_ESCAPE, 0, TRUE, FALSE);
+    DisplayInjectKey(VK_ESCAPE, 0, FALSE, FALSE);
+    link.SendMessageW(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(link.m_hWnd), MAKELPARAM(-1, -1));
+    EXPECT_EQ(link.GetLinkState(), CHLinkCtrl::kUnvisited);
+    EXPECT_NE(::GetCapture(), link.m_hWnd);
+}
+
 // A focused link is framed with a dotted line of its colour.
 TEST_F(AboutDialogTest, AFocusedLinkIsFramedDotted) {
     m_about.ShowWindow(SW_SHOW);

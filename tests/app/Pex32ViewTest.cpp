@@ -74,27 +74,10 @@ class ViewTestDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(ViewTestDoc, CDocument)
 
-// What a test does with the next modal dialog the program shows (the frame owns them all).
-std::function<void(HWND dialog)> g_dialogStep;
-
 class ViewTestFrame : public CFrameWnd {
     DECLARE_DYNCREATE(ViewTestFrame)
-
-protected:
-    LRESULT OnEnterIdle(WPARAM wParam, LPARAM lParam) {
-        if (wParam == MSGF_DIALOGBOX && g_dialogStep) {
-            auto step = std::move(g_dialogStep);
-            g_dialogStep = nullptr;
-            step(reinterpret_cast<HWND>(lParam));
-        }
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(ViewTestFrame, CFrameWnd)
-BEGIN_MESSAGE_MAP(ViewTestFrame, CFrameWnd)
-ON_MESSAGE(WM_ENTERIDLE, OnEnterIdle)
-END_MESSAGE_MAP()
 
 class ViewTestApp : public CWinApp {
 public:
@@ -1237,9 +1220,9 @@ TEST_F(Pex32ViewTest, ConfirmedTimingAndReceiverSettingsReachTheReceiverAsItsMod
     ASSERT_NE(grid, nullptr);
     (void)m_wire->TakeReceived();
     const auto confirm = [this](UINT command) {
-        g_dialogStep = [](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); };
+        testsupport::ModalScript script{[](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); }};
         Command(command);
-        EXPECT_FALSE(g_dialogStep);
+        EXPECT_TRUE(script.Done());
     };
 
     g_interfaceMode = kModeMotorolaRxOnly;
@@ -1318,16 +1301,16 @@ TEST_F(Pex32ViewTest, DialogCommandsOpenTheirDialogsAndCancelChangesNothing) {
         SCOPED_TRACE(apptest::Narrow(CString(c.caption)));
         std::u16string caption;
         int uploadActive = -1;
-        g_dialogStep = [&caption, &uploadActive](HWND dialog) {
+        testsupport::ModalScript script{[&caption, &uploadActive](HWND dialog) {
             char16_t text[128] = {};
             ::GetWindowTextW(dialog, text, 128);
             caption = text;
             uploadActive = g_firmwareUploadActive.load();
             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        };
+        }};
         Command(c.command);
         EXPECT_EQ(caption, c.caption);
-        EXPECT_FALSE(g_dialogStep);
+        EXPECT_TRUE(script.Done());
         // The receiver's plain lines go to the upload while its dialog is open.
         EXPECT_EQ(uploadActive, c.command == kCmdFirmwareUpload ? 1 : 0);
     }
@@ -1442,11 +1425,11 @@ TEST_F(Pex32ViewTest, ADialogOpenedAgainStartsOnItsCheckedChoice) {
         for (const int opening : {1, 2}) {
             int focused = 0;
             bool checked = false;
-            g_dialogStep = [&](HWND dialog) {
+            testsupport::ModalScript script{[&](HWND dialog) {
                 focused = ::GetDlgCtrlID(::GetFocus());
                 checked = ::IsDlgButtonChecked(dialog, c.checked) == BST_CHECKED;
                 ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-            };
+            }};
             Command(c.command);
             EXPECT_TRUE(checked) << c.command << " opening " << opening;
             EXPECT_EQ(focused, c.checked) << c.command << " opening " << opening;
@@ -1460,14 +1443,14 @@ TEST_F(Pex32ViewTest, SetPcClockConfirmedSetsTheClockByTheChosenMode) {
     ASSERT_NE(view, nullptr);
     Pump();
     ASSERT_EQ(view->GetTimeSyncMode(), kSyncOff);
-    g_dialogStep = [](HWND dialog) {
+    testsupport::ModalScript script{[](HWND dialog) {
         const int first = CSyncClockDialog::kFirstModeId;
         ::CheckRadioButton(dialog, first, first + CSyncClockDialog::kEveryDay,
                            first + CSyncClockDialog::kEveryMinute);
         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    };
+    }};
     Command(kCmdSetPcClock);
-    EXPECT_FALSE(g_dialogStep);
+    EXPECT_TRUE(script.Done());
     EXPECT_EQ(view->GetTimeSyncMode(), kSyncEveryMinute);
 }
 
@@ -1509,12 +1492,12 @@ TEST_F(Pex32ViewTest, ManualReferenceShowsAndKeepsTheStartupChoiceAndSavesTheNam
     Pump();
     g_interfaceMode = kModeMotorolaRxOnly; // no set-up follows
     UINT shownChecked = BST_INDETERMINATE;
-    g_dialogStep = [&shownChecked](HWND dialog) {
+    testsupport::ModalScript script{[&shownChecked](HWND dialog) {
         shownChecked = ::IsDlgButtonChecked(dialog, CReferencePositionDialog::kLoadOnStartupId);
         ::SendDlgItemMessageW(dialog, CReferencePositionDialog::kLoadOnStartupId, BM_CLICK, 0, 0);
         ::SetDlgItemTextW(dialog, CReferencePositionDialog::kLocationComboId, u"Trip");
         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    };
+    }};
     Command(kCmdReferenceManual);
     EXPECT_EQ(shownChecked, static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(view->GetGpsNav()->GetRefLocOnStart(), 1);
@@ -2153,16 +2136,14 @@ TEST_F(Pex32ViewTest, WithNoPortOpenFirmwareIsRefusedAtOnceAndTheClockSaysWhy) {
         EXPECT_FALSE(Update(view, kCmdFirmwareUpload).enabled);
 
         m_boxes.clear();
-        bool dialogShown = false;
-        g_dialogStep = [&dialogShown](HWND dialog) {
-            dialogShown = true;
-            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        };
-        Command(kCmdFirmwareUpload); // greyed: nothing
-        EXPECT_TRUE(m_boxes.empty());
-        view->OnFirmwareUpload(); // as a port gone since the menu was drawn
-        g_dialogStep = nullptr;
-        EXPECT_FALSE(dialogShown);
+        {
+            // No step: a dialog shown fails the test.
+            testsupport::ModalScript script;
+            Command(kCmdFirmwareUpload); // greyed: nothing
+            EXPECT_TRUE(m_boxes.empty());
+            view->OnFirmwareUpload(); // as a port gone since the menu was drawn
+            EXPECT_TRUE(script.Captions().empty());
+        }
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].find(c.refusal), 0u) << apptest::Narrow(CString(m_boxes[0].c_str()));
         EXPECT_NE(view->GetRawDataDialog()->GetEditText().Find(CString(c.refusal)), -1);
