@@ -11,9 +11,11 @@
 #include "platform/resources/Resources.h"
 #include "platform/system/Shell.h"
 #include "resources/Resource.h"
+#include "support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -160,6 +162,93 @@ TEST_F(AboutDialogTest, HoverClickAndLeaveFollowTheLinkStates) {
     Move(link, -5, -5);
     EXPECT_EQ(link.GetLinkState(), CHLinkCtrl::kVisited);
     EXPECT_EQ(link.GetLinkColour(), RGB(128, 0, 128));
+}
+
+// A link draws its text in the colour of its state, underlined, on the box's own background (nothing filled
+// behind it); entering and leaving the hover repaint it, and the pointer over it is the hand.
+TEST_F(AboutDialogTest, ALinkDrawsItsUnderlinedTextInItsStatesColourOverTheBox) {
+    m_about.ShowWindow(SW_SHOW);
+    CHLinkCtrl& link = m_about.Link(0);
+    CString text;
+    link.GetWindowTextW(text);
+    ASSERT_FALSE(text.IsEmpty());
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(link.m_hWnd);
+    const std::vector<GdiRecord> drawn = log.OnWindow(link.m_hWnd);
+    const auto last = [&](const std::string& op) {
+        long long value = -1;
+        for (const GdiRecord& r : drawn) {
+            if (r.op == op && !r.args.empty()) {
+                value = r.args[0];
+            }
+        }
+        return value;
+    };
+    EXPECT_TRUE(log.Wrote(std::u16string(text))) << log.Dump();
+    EXPECT_EQ(last("SetTextColor"), static_cast<long long>(RGB(0, 0, 255))) << log.Dump();
+    EXPECT_EQ(last("SetBkMode"), TRANSPARENT) << log.Dump();
+    for (const GdiRecord& r : drawn) {
+        if (r.op == "FillRect") {
+            EXPECT_EQ(r.args.back(), -1) << "the link covers the box behind it: " << GdiFormatRecord(r);
+        }
+    }
+    EXPECT_TRUE(link.GetStyle() & SS_NOTIFY) << "the link hears its clicks";
+
+    // The underline: one row of the link's colour under the text, as wide as the text nearly.
+    CRect client;
+    link.GetClientRect(&client);
+    int widestRun = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        int run = 0;
+        for (int x = 0; x < client.right; ++x) {
+            run = DisplayGetPixel(link.m_hWnd, x, y) == RGB(0, 0, 255) ? run + 1 : 0;
+            widestRun = std::max(widestRun, run);
+        }
+    }
+    CClientDC dc(&link);
+    dc.SelectObject(link.GetFont());
+    EXPECT_GE(widestRun, dc.GetTextExtent(text).cx * 3 / 4);
+
+    for (const auto& [x, state] : {std::pair{2, CHLinkCtrl::kHover}, std::pair{-5, CHLinkCtrl::kUnvisited}}) {
+        link.ValidateRect(nullptr);
+        Move(link, x, 2);
+        ASSERT_EQ(link.GetLinkState(), state);
+        EXPECT_TRUE(link.GetUpdateRect(nullptr, FALSE)) << "state " << state << " not repainted";
+    }
+
+    link.SendMessageW(WM_SETCURSOR, reinterpret_cast<WPARAM>(link.m_hWnd),
+                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_HAND));
+}
+
+// The context menu takes the link out of its hover and lets the mouse go.
+TEST_F(AboutDialogTest, TheContextMenuEndsTheHover) {
+    m_about.ShowWindow(SW_SHOW);
+    CHLinkCtrl& link = m_about.Link(2);
+    Move(link, 2, 2);
+    ASSERT_EQ(link.GetLinkState(), CHLinkCtrl::kHover);
+    ASSERT_EQ(::GetCapture(), link.m_hWnd);
+    // Escape, waiting, closes the menu as soon as it opens.
+    DisplayInjectKey(VK_ESCAPE, 0, TRUE, FALSE);
+    DisplayInjectKey(VK_ESCAPE, 0, FALSE, FALSE);
+    link.SendMessageW(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(link.m_hWnd), MAKELPARAM(-1, -1));
+    EXPECT_EQ(link.GetLinkState(), CHLinkCtrl::kUnvisited);
+    EXPECT_NE(::GetCapture(), link.m_hWnd);
+}
+
+// A focused link is framed with a dotted line of its colour.
+TEST_F(AboutDialogTest, AFocusedLinkIsFramedDotted) {
+    m_about.ShowWindow(SW_SHOW);
+    CHLinkCtrl& link = m_about.Link(1);
+    link.SetFocus();
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(link.m_hWnd);
+    const auto dottedInLinkColour = [](const GdiRecord& r) {
+        return r.op == "SelectPen" && r.args.size() >= 3 && r.args[0] == PS_DOT &&
+               r.args[2] == RGB(0, 0, 255);
+    };
+    EXPECT_EQ(log.Where(dottedInLinkColour).size(), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("Rectangle"), 1) << log.Dump();
 }
 
 // Tab reaches each link, which shows that it has the focus, and Enter or Space opens it as a click does

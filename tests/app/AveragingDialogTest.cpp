@@ -186,14 +186,21 @@ TEST_F(AveragingDialogTest, ShowsTheSettingsAndWritesThemOnlyWhenTheyAreValid) {
 TEST_F(AveragingDialogTest, DefaultsFillTheControlsOnlyAndResetsShowZero) {
     CGpsNav engine(m_host);
     engine.Settings().positionWeightLimit = 100.0;
+    engine.Settings().useDopWeighting = FALSE;
+    CGpsTime tick;
+    ASSERT_NO_FATAL_FAILURE(LockAndAverageFourFixes(engine, tick));
+    ASSERT_GT(engine.GetTimingCount(), 0.0);
     CAveragingDialog dialog(engine);
     Open(dialog);
+    ASSERT_EQ(dialog.IsDlgButtonChecked(CAveragingDialog::kIdcUseDopWeighting), BST_UNCHECKED);
     dialog.SendMessageW(WM_COMMAND, MAKEWPARAM(CAveragingDialog::kIdcDefaults, BN_CLICKED),
                         reinterpret_cast<LPARAM>(dialog.GetDlgItem(CAveragingDialog::kIdcDefaults)->m_hWnd));
     EXPECT_EQ(Text(dialog, kIdcLimitPosition), CString(u"28800"));
     EXPECT_EQ(Text(dialog, kIdcLimitRms), CString(u"86400"));
     EXPECT_EQ(Text(dialog, kIdcVdopWeight), CString(u"2.0"));
+    EXPECT_EQ(dialog.IsDlgButtonChecked(CAveragingDialog::kIdcUseDopWeighting), BST_CHECKED);
     EXPECT_DOUBLE_EQ(engine.Settings().positionWeightLimit, 100.0);
+    EXPECT_FALSE(engine.Settings().useDopWeighting);
 
     engine.UpdatePosition(32.9, -117.1, 96.0, 100.0, 0);
     dialog.SendMessageW(WM_COMMAND, MAKEWPARAM(CAveragingDialog::kIdcResetAll, BN_CLICKED),
@@ -202,6 +209,7 @@ TEST_F(AveragingDialogTest, DefaultsFillTheControlsOnlyAndResetsShowZero) {
     EXPECT_EQ(Text(dialog, kIdcRmsCount), CString(u"0"));
     EXPECT_EQ(Text(dialog, kIdcTimingCount), CString(u"0"));
     EXPECT_EQ(engine.GetPositionCount(), 0.0);
+    EXPECT_EQ(engine.GetTimingCount(), 0.0);
     dialog.DestroyWindow();
 }
 
@@ -218,6 +226,11 @@ TEST_F(AveragingDialogTest, OkTakesTheCountersBackAsTheyAreShown) {
     Open(dialog);
     EXPECT_EQ(Text(dialog, kIdcRmsCount), CString(u"2"));
     EXPECT_EQ(Text(dialog, kIdcTimingCount), CString(u"1"));
+    // The lock's and the timing's texts show with them.
+    ASSERT_FALSE(engine.GetLockedSinceText().IsEmpty());
+    ASSERT_FALSE(engine.GetTsigmaText().IsEmpty());
+    EXPECT_EQ(Text(dialog, kIdcLockedSince), engine.GetLockedSinceText());
+    EXPECT_EQ(Text(dialog, kIdcTsigma), engine.GetTsigmaText());
     dialog.SendMessageW(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_FALSE(dialog.IsWindowVisible());
     EXPECT_DOUBLE_EQ(engine.GetRmsCount(), 2.0);
@@ -274,11 +287,15 @@ TEST_F(AveragingDialogTest, MotorolaBinaryWithoutUsableDopsDisablesTheWeighting)
     m_host.mode = kModeMotorolaBinary;
     m_host.model = 3;
     CGpsNav engine(m_host);
+    engine.Settings().useDopWeighting = TRUE;
     CAveragingDialog dialog(engine);
     Open(dialog);
     EXPECT_EQ(dialog.IsDlgButtonChecked(CAveragingDialog::kIdcUseDopWeighting), BST_UNCHECKED);
-    EXPECT_FALSE(dialog.GetDlgItem(CAveragingDialog::kIdcUseDopWeighting)->IsWindowEnabled());
-    EXPECT_FALSE(dialog.GetDlgItem(kIdcHdopWeight)->IsWindowEnabled());
+    for (const UINT id :
+         {static_cast<UINT>(CAveragingDialog::kIdcUseDopWeighting), static_cast<UINT>(kIdcHdopWeight),
+          static_cast<UINT>(kIdcVdopWeight), static_cast<UINT>(kIdcTdopWeight)}) {
+        EXPECT_FALSE(dialog.GetDlgItem(static_cast<int>(id))->IsWindowEnabled()) << id;
+    }
     EXPECT_FALSE(engine.Settings().useDopWeighting);
     dialog.DestroyWindow();
 }

@@ -19,10 +19,12 @@
 #include "receiver/DecoderView.h"
 #include "receiver/GpsCommandSender.h"
 #include "receiver/GpsPortControl.h"
+#include "receiver/PpsTickMailbox.h"
 #include "receiver/ReceiverIdentity.h"
 #include "receiver/ReceiverInitialisation.h"
 #include "receiver/ReceiverState.h"
 #include "resources/Resource.h"
+#include "support/DrawingLog.h"
 #include "support/ScopedEnvironment.h"
 
 #include <algorithm>
@@ -106,6 +108,9 @@ TEST_F(ShellTest, StartBuildsFrameBarsPanesAndView) {
     EXPECT_EQ(width, 16);
     EXPECT_EQ(m_frame->GetAntennaState(), -1);
     EXPECT_EQ(m_frame->GetReceiverModeState(), -1);
+    EXPECT_EQ(reinterpret_cast<HICON>(m_frame->m_statusBar.SendMessageW(SB_GETICON, 3, 0)),
+              m_frame->m_idleIcon)
+        << "the tick pane shows the idle icon from the start";
     // The receiver's panes start empty, in the bar's own colour.
     for (UINT paneId : {ID_INDICATOR_ANTENNA, ID_INDICATOR_RX_MODE}) {
         const int index = m_frame->m_statusBar.CommandToIndex(paneId);
@@ -455,6 +460,45 @@ TEST_F(ShellTest, PanesTipComesBackAfterAModalDialogClosesOverACutPane) {
     }
 }
 
+// A toolbar button under the mouse prompts its command over the status line while the mouse is over it, and
+// after the usual pause its tip names it.
+TEST_F(ShellTest, AToolbarButtonUnderTheMouseHasItsPromptOnTheStatusLineAndItsTip) {
+    DisplayUseTestClock(100000);
+    ASSERT_TRUE(StartProgram());
+    m_frame->SetWindowPos(nullptr, 0, 0, 800, 400, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    m_frame->RecalcLayout();
+    CToolBar& bar = m_frame->m_toolBar;
+    const HWND tip = reinterpret_cast<HWND>(bar.SendMessageW(TB_GETTOOLTIPS));
+    ASSERT_NE(tip, nullptr);
+    const auto pump = [&] {
+        MSG msg{};
+        for (HWND hwnd : {bar.GetSafeHwnd(), tip}) {
+            while (::PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE)) {
+                ::DispatchMessageW(&msg);
+            }
+        }
+    };
+    ASSERT_EQ(bar.GetItemID(0), static_cast<UINT>(ID_SET_RX_INTERFACE));
+    CRect button;
+    bar.GetItemRect(0, &button);
+    CPoint rest = button.CenterPoint();
+    bar.ClientToScreen(&rest);
+    ::SetCursorPos(rest.x, rest.y);
+    pump();
+    CMainStatusBar& status = m_frame->m_statusBar;
+    EXPECT_TRUE(status.SendMessageW(SB_ISSIMPLE));
+    TCHAR prompt[128]{};
+    status.SendMessageW(SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(prompt));
+    EXPECT_EQ(CString(prompt), CString(u"Choose the serial port and the GPS receiver interface"));
+
+    DisplayAdvanceTestClock(2000);
+    pump();
+    ASSERT_TRUE(::IsWindowVisible(tip));
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(tip);
+    EXPECT_TRUE(log.Wrote(u"Receiver Interface")) << log.Dump();
+}
+
 TEST_F(ShellTest, PanesRedrawOnlyOnChangeOrNegativeState) {
     ASSERT_TRUE(StartProgram());
     int before = m_frame->GetPaneRedrawCount();
@@ -502,6 +546,57 @@ TEST_F(ShellTest, TickIconSwitchesBetweenTheTwoIcons) {
     EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageW(bar, SB_GETICON, pane, 0)), m_frame->m_tickIcon);
     m_frame->ClearTickIcon();
     EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageW(bar, SB_GETICON, pane, 0)), m_frame->m_idleIcon);
+}
+
+// Each tick flashes the tick icon: it shows at the tick and the idle icon is back 300 ms later, once, the
+// flash's timer ending with it. While the port is lost the pane shows no icon at all, also when the flash of
+// a tick before the loss ends.
+TEST_F(ShellTest, ATickFlashesTheTickIconAndALostPortShowsNone) {
+    DisplayUseTestClock(100000);
+    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Generic NMEA");
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    const WPARAM pane = static_cast<WPARAM>(m_frame->m_statusBar.CommandToIndex(ID_INDICATOR_TICK));
+    const auto shownIcon = [&] {
+        return reinterpret_cast<HICON>(m_frame->m_statusBar.SendMessageW(SB_GETICON, pane));
+    };
+    // Handles the view's due flash timers; answers how many there were.
+    const auto flashTimersDue = [&] {
+        int due = 0;
+        MSG msg{};
+        while (::PeekMessageW(&msg, view->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+            if (msg.wParam == kTimerTickIcon) {
+                ++due;
+                ::DispatchMessageW(&msg);
+            }
+        }
+        return due;
+    };
+    const auto tick = [&] {
+        ASSERT_TRUE(g_ppsTicks.Post(PpsTick{}));
+        view->SendMessageW(kMsgPpsTick, 1);
+    };
+    view->SetReceiverTimeForTest(apptest::Utc(2024, 3, 10, 12, 0, 5));
+    ASSERT_EQ(shownIcon(), m_frame->m_idleIcon);
+    tick();
+    EXPECT_EQ(shownIcon(), m_frame->m_tickIcon);
+    DisplayAdvanceTestClock(299);
+    EXPECT_EQ(flashTimersDue(), 0);
+    EXPECT_EQ(shownIcon(), m_frame->m_tickIcon);
+    DisplayAdvanceTestClock(1);
+    EXPECT_EQ(flashTimersDue(), 1);
+    EXPECT_EQ(shownIcon(), m_frame->m_idleIcon);
+    DisplayAdvanceTestClock(1000);
+    EXPECT_EQ(flashTimersDue(), 0) << "the flash's timer ended with it";
+
+    tick();
+    view->SendMessageW(kMsgGpsLinkLost, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(shownIcon(), nullptr);
+    DisplayAdvanceTestClock(300);
+    flashTimersDue();
+    EXPECT_EQ(shownIcon(), nullptr);
+    g_ppsTicks.EndHold();
 }
 
 // The view's tick icon reset, each second, starts no idle pass of the command updates; other timers, the
@@ -1209,6 +1304,32 @@ TEST_F(ShellTest, AReceiverNotFoundThatTalksLaterTakesTheStatusLine) {
     view->SetStatusText(u"Initialization");
     receiverSecond();
     EXPECT_EQ(m_frame->GetStatusText(), CString(u"Initialization"));
+}
+
+// A clock text longer than a time or "Initializing..." is drawn at half the clock's height, so it fits the
+// clock's width; a time after it is full height again.
+TEST_F(ShellTest, AClockTextLongerThanATimeTakesHalfTheClocksHeight) {
+    ASSERT_TRUE(StartProgram());
+    auto* view = dynamic_cast<CPex32View*>(m_frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CRect box;
+    view->GetDlgItem(IDC_CLOCK)->GetClientRect(&box);
+    const struct {
+        const char16_t* text;
+        int height;
+    } cases[] = {{u"COM1 cannot be opened", box.Height() / 2},
+                 {u"Initializing...", box.Height()},
+                 {u"no receiver attached", box.Height() / 2},
+                 {u"12:00:05.000", box.Height()}};
+    for (const auto& c : cases) {
+        view->m_clockText = c.text;
+        view->UpdateControls();
+        LOGFONTW font{};
+        ASSERT_TRUE(view->ClockFont().GetLogFont(&font));
+        EXPECT_EQ(font.lfHeight, -c.height) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(reinterpret_cast<HFONT>(view->GetDlgItem(IDC_CLOCK)->SendMessageW(WM_GETFONT)),
+                  static_cast<HFONT>(view->ClockFont().GetSafeHandle()));
+    }
 }
 
 // A set-up asked for on "TCP/IP", which opens no port, looks for no receiver and says that there is no port,

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "TimekeepingFakeView.h"
+#include "support/ModalScript.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupport.h"
 
@@ -22,6 +23,7 @@
 #include "grid/style/CGXStyle.h"
 #include "grid/style/CGXUserAttribute.h"
 #include "platform/base/LastError.h"
+#include "platform/commdlg/CommDlg.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/display/MessageBox.h"
@@ -54,6 +56,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,27 +75,10 @@ class ViewTestDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(ViewTestDoc, CDocument)
 
-// What a test does with the next modal dialog the program shows (the frame owns them all).
-std::function<void(HWND dialog)> g_dialogStep;
-
 class ViewTestFrame : public CFrameWnd {
     DECLARE_DYNCREATE(ViewTestFrame)
-
-protected:
-    LRESULT OnEnterIdle(WPARAM wParam, LPARAM lParam) {
-        if (wParam == MSGF_DIALOGBOX && g_dialogStep) {
-            auto step = std::move(g_dialogStep);
-            g_dialogStep = nullptr;
-            step(reinterpret_cast<HWND>(lParam));
-        }
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(ViewTestFrame, CFrameWnd)
-BEGIN_MESSAGE_MAP(ViewTestFrame, CFrameWnd)
-ON_MESSAGE(WM_ENTERIDLE, OnEnterIdle)
-END_MESSAGE_MAP()
 
 class ViewTestApp : public CWinApp {
 public:
@@ -128,8 +114,9 @@ protected:
         AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Generic NMEA");
         AppWriteProfileInt(u"GPS Interface", u"1PPS Interface", 0);
         m_previousResponder = DisplaySetMessageBoxResponder(
-            [this](HWND, const std::u16string&, const std::u16string& text, UINT) {
+            [this](HWND, const std::u16string&, const std::u16string& text, UINT style) {
                 m_boxes.push_back(text);
+                m_boxStyles.push_back(style);
                 if (m_whileBoxUp) {
                     m_whileBoxUp();
                 }
@@ -246,6 +233,7 @@ protected:
     std::shared_ptr<doliva::serial::FakeSerialWire> m_wire;
     MessageBoxResponder m_previousResponder;
     std::vector<std::u16string> m_boxes;
+    std::vector<UINT> m_boxStyles;
     int m_boxAnswer = IDNO;
     // Runs while each box is up: what the window shows beside it.
     std::function<void()> m_whileBoxUp;
@@ -580,9 +568,15 @@ TEST_F(Pex32ViewTest, EachSecondTakesTheLockFromTheTrackedSatellites) {
     view->GetGpsNav()->SetTrackedCount(2);
     view->UpdateClockDisplay();
     EXPECT_TRUE(view->IsOutOfLock()) << "two satellites give no 3-D timing solution";
+    // The lock comes under the same second's text: the clock is painted again, in its new colour.
+    const HWND clock = view->GetDlgItem(IDC_CLOCK)->m_hWnd;
+    const CString shown = ClockShown(view);
+    ::ValidateRect(clock, nullptr);
     view->GetGpsNav()->SetTrackedCount(4);
     view->UpdateClockDisplay();
     EXPECT_FALSE(view->IsOutOfLock());
+    ASSERT_EQ(ClockShown(view), shown);
+    EXPECT_TRUE(::GetUpdateRect(clock, nullptr, FALSE)) << "the clock keeps its red of no lock";
 }
 
 // A set of the clock is noted in the Set PC Clock dialog with the second's UTC block, one count per set;
@@ -715,6 +709,14 @@ TEST_F(Pex32ViewTest, SelfSurveyAsksAndSendsTheCommandOfTheReceiver) {
     g_interfaceMode = kModeMotorolaBinary;
     ASSERT_EQ(m_boxes.size(), 3u);
     EXPECT_EQ(m_boxes[1].rfind(u"WARNING: Self Test will disable the GPS receiver", 0), 0u);
+    // The u-blox notice: no word of the Motorola survey's settings or of its 10,000 fixes.
+    EXPECT_EQ(m_boxes[2].rfind(u"NOTICE: The GPS Receiver internal Self Survey mode", 0), 0u);
+    EXPECT_EQ(m_boxes[2].find(u"TRAIM"), std::u16string::npos);
+    EXPECT_NE(m_boxes[2].find(u"will achieve a horizontal position accuracy"), std::u16string::npos);
+    // Each is a warning asked Yes or No.
+    for (const UINT style : m_boxStyles) {
+        EXPECT_EQ(style & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONEXCLAMATION | MB_YESNO));
+    }
     for (const std::u16string& box : m_boxes) {
         for (std::size_t end = box.find(u"\r\n"); end != std::u16string::npos;
              end = box.find(u"\r\n", end + 2)) {
@@ -1230,9 +1232,9 @@ TEST_F(Pex32ViewTest, ConfirmedTimingAndReceiverSettingsReachTheReceiverAsItsMod
     ASSERT_NE(grid, nullptr);
     (void)m_wire->TakeReceived();
     const auto confirm = [this](UINT command) {
-        g_dialogStep = [](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); };
+        testsupport::ModalScript script{[](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); }};
         Command(command);
-        EXPECT_FALSE(g_dialogStep);
+        EXPECT_TRUE(script.Done());
     };
 
     g_interfaceMode = kModeMotorolaRxOnly;
@@ -1311,16 +1313,16 @@ TEST_F(Pex32ViewTest, DialogCommandsOpenTheirDialogsAndCancelChangesNothing) {
         SCOPED_TRACE(apptest::Narrow(CString(c.caption)));
         std::u16string caption;
         int uploadActive = -1;
-        g_dialogStep = [&caption, &uploadActive](HWND dialog) {
+        testsupport::ModalScript script{[&caption, &uploadActive](HWND dialog) {
             char16_t text[128] = {};
             ::GetWindowTextW(dialog, text, 128);
             caption = text;
             uploadActive = g_firmwareUploadActive.load();
             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        };
+        }};
         Command(c.command);
         EXPECT_EQ(caption, c.caption);
-        EXPECT_FALSE(g_dialogStep);
+        EXPECT_TRUE(script.Done());
         // The receiver's plain lines go to the upload while its dialog is open.
         EXPECT_EQ(uploadActive, c.command == kCmdFirmwareUpload ? 1 : 0);
     }
@@ -1332,6 +1334,89 @@ TEST_F(Pex32ViewTest, DialogCommandsOpenTheirDialogsAndCancelChangesNothing) {
 } // namespace
 
 namespace {
+
+// The manual satellite selection confirmed empties the receiver's displays (what it showed was chosen by the
+// old selection); cancelled, it leaves them.
+TEST_F(Pex32ViewTest, AConfirmedSatelliteSelectionEmptiesTheReceiversDisplays) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    using testsupport::ModalScript;
+    for (const int button : {IDCANCEL, IDOK}) {
+        view->m_gridSquareText = u"JN47gj.50";
+        view->UpdateControls();
+        ModalScript script{ModalScript::Click(button)};
+        view->OnManualSatelliteSelect();
+        ASSERT_EQ(script.Captions().size(), 1u);
+        CString shown;
+        view->GetDlgItemTextW(IDC_GRID_SQUARE, shown);
+        EXPECT_EQ(shown, button == IDOK ? CString() : CString(u"JN47gj.50")) << button;
+    }
+}
+
+// The log's file dialog shows what the log asks for: a save or an open dialog under the kind's title, its
+// file types, the proposed name, in the stored folder. OK gives the chosen path, the default extension added;
+// Cancel gives none.
+TEST_F(Pex32ViewTest, TheLogFileDialogShowsTheLogsRequestAndGivesTheChosenPath) {
+    CPex32View* view = OpenProgram();
+    ASSERT_NE(view, nullptr);
+    const std::filesystem::path folder = testsupport::ScratchDir() / "log-folder";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "old.csv") << "x";
+    const std::u16string dir = Utf8ToUtf16(folder.string());
+    using testsupport::ModalScript;
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        LogFileDialogRequest request;
+        request.save = save;
+        request.defaultExtension = u"csv";
+        request.filter = u"Text Log Files (*.csv)|*.csv|All Files (*.*)|*.*||";
+        request.title = save ? u"New PVT Data Log File" : u"Open PVT Data Log File";
+        request.flags = save ? 0x80806 : 0x82804;
+        request.initialDirectory = dir.c_str();
+        std::vector<std::u16string> types, listed;
+        std::u16string proposed, okText;
+        // The items of a combo or list box, by its count and text messages.
+        const auto items = [](HWND box, UINT countMessage, UINT textMessage) {
+            std::vector<std::u16string> texts;
+            for (LRESULT i = 0; i < ::SendMessageW(box, countMessage, 0, 0); ++i) {
+                WCHAR text[64] = {};
+                ::SendMessageW(box, textMessage, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                texts.push_back(text);
+            }
+            return texts;
+        };
+        ModalScript script{ModalScript::Look([&](HWND d) {
+                               types = items(::GetDlgItem(d, cmb1), CB_GETCOUNT, CB_GETLBTEXT);
+                               listed = items(::GetDlgItem(d, lst1), LB_GETCOUNT, LB_GETTEXT);
+                               WCHAR text[64] = {};
+                               ::GetDlgItemTextW(d, edt1, text, 64);
+                               proposed = text;
+                               ::GetDlgItemTextW(d, IDOK, text, 64);
+                               okText = text;
+                           }),
+                           ModalScript::Click(IDOK)};
+        // The proposed file is new to a save and there for an open: neither asks before giving it.
+        if (save) {
+            std::filesystem::remove(folder / "DolivaLog.csv");
+        } else {
+            std::ofstream(folder / "DolivaLog.csv") << "x";
+        }
+        CString path;
+        ASSERT_TRUE(view->ShowLogFileDialog(request, path));
+        EXPECT_EQ(std::u16string(path), dir + u"/DolivaLog.csv");
+        EXPECT_EQ(okText, save ? u"&Save" : u"&Open");
+        EXPECT_EQ(types, (std::vector<std::u16string>{u"Text Log Files (*.csv)", u"All Files (*.*)"}));
+        EXPECT_NE(std::find(listed.begin(), listed.end(), u"old.csv"), listed.end()) << "the stored folder";
+        EXPECT_EQ(proposed, u"DolivaLog");
+        ASSERT_FALSE(script.Captions().empty());
+        EXPECT_EQ(script.Captions().front(), std::u16string(request.title));
+        script.Then(ModalScript::Click(IDCANCEL));
+        path = u"unchanged";
+        EXPECT_FALSE(view->ShowLogFileDialog(request, path));
+        EXPECT_EQ(std::u16string(path), u"unchanged");
+    }
+}
 
 // A dialog opened a second time (its place stored by the first) starts with the keyboard on the checked
 // button of its radio group, as the first opening does: one Space would change the setting otherwise.
@@ -1352,11 +1437,11 @@ TEST_F(Pex32ViewTest, ADialogOpenedAgainStartsOnItsCheckedChoice) {
         for (const int opening : {1, 2}) {
             int focused = 0;
             bool checked = false;
-            g_dialogStep = [&](HWND dialog) {
+            testsupport::ModalScript script{[&](HWND dialog) {
                 focused = ::GetDlgCtrlID(::GetFocus());
                 checked = ::IsDlgButtonChecked(dialog, c.checked) == BST_CHECKED;
                 ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-            };
+            }};
             Command(c.command);
             EXPECT_TRUE(checked) << c.command << " opening " << opening;
             EXPECT_EQ(focused, c.checked) << c.command << " opening " << opening;
@@ -1370,14 +1455,14 @@ TEST_F(Pex32ViewTest, SetPcClockConfirmedSetsTheClockByTheChosenMode) {
     ASSERT_NE(view, nullptr);
     Pump();
     ASSERT_EQ(view->GetTimeSyncMode(), kSyncOff);
-    g_dialogStep = [](HWND dialog) {
+    testsupport::ModalScript script{[](HWND dialog) {
         const int first = CSyncClockDialog::kFirstModeId;
         ::CheckRadioButton(dialog, first, first + CSyncClockDialog::kEveryDay,
                            first + CSyncClockDialog::kEveryMinute);
         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    };
+    }};
     Command(kCmdSetPcClock);
-    EXPECT_FALSE(g_dialogStep);
+    EXPECT_TRUE(script.Done());
     EXPECT_EQ(view->GetTimeSyncMode(), kSyncEveryMinute);
 }
 
@@ -1419,12 +1504,12 @@ TEST_F(Pex32ViewTest, ManualReferenceShowsAndKeepsTheStartupChoiceAndSavesTheNam
     Pump();
     g_interfaceMode = kModeMotorolaRxOnly; // no set-up follows
     UINT shownChecked = BST_INDETERMINATE;
-    g_dialogStep = [&shownChecked](HWND dialog) {
+    testsupport::ModalScript script{[&shownChecked](HWND dialog) {
         shownChecked = ::IsDlgButtonChecked(dialog, CReferencePositionDialog::kLoadOnStartupId);
         ::SendDlgItemMessageW(dialog, CReferencePositionDialog::kLoadOnStartupId, BM_CLICK, 0, 0);
         ::SetDlgItemTextW(dialog, CReferencePositionDialog::kLocationComboId, u"Trip");
         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    };
+    }};
     Command(kCmdReferenceManual);
     EXPECT_EQ(shownChecked, static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(view->GetGpsNav()->GetRefLocOnStart(), 1);
@@ -2088,18 +2173,16 @@ TEST_F(Pex32ViewTest, WithNoPortOpenWhatSendsIsRefusedAtOnceAndTheClockSaysWhy) 
 
         m_boxes.clear();
         m_boxAnswer = IDYES;
-        bool dialogShown = false;
-        g_dialogStep = [&dialogShown](HWND dialog) {
-            dialogShown = true;
-            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        };
-        // As when the port went while the menu was up.
-        view->OnFirmwareUpload();
-        view->OnSelfTest();
-        view->OnSelfSurvey();
-        view->SendGpsCommand(SelfSurveyCommand(kModeMotorolaBinary, 8));
-        g_dialogStep = nullptr;
-        EXPECT_FALSE(dialogShown);
+        {
+            // No step: a dialog shown fails the test.
+            testsupport::ModalScript script;
+            // As when the port went while the menu was up.
+            view->OnFirmwareUpload();
+            view->OnSelfTest();
+            view->OnSelfSurvey();
+            view->SendGpsCommand(SelfSurveyCommand(kModeMotorolaBinary, 8));
+            EXPECT_TRUE(script.Captions().empty());
+        }
         const std::u16string refusals[] = {u"ERROR: firmware upload not started - ",
                                            u"ERROR: Self Test not sent - ",
                                            u"ERROR: Self Survey not sent - "};

@@ -7,6 +7,7 @@
 #include "platform/framework/CStatusBar.h"
 #include "platform/framework/CWinApp.h"
 #include "platform/resources/Resources.h"
+#include "support/ModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -246,27 +247,39 @@ TEST_F(PlacementTest, DialogRestoreMovesFixedSizeAndSizesSizable) {
 }
 
 // A modal run opens the dialog where it was last closed, and stores where it is closed.
-class ModalFixedSizeDialog : public FixedSizeDialog {
-public:
-    BOOL OnInitDialog() override {
-        FixedSizeDialog::OnInitDialog();
-        m_openedAt = CRect(PlacementOf(this).rcNormalPosition);
-        MoveWindow(15, 25, m_openedAt.Width(), m_openedAt.Height());
-        PostMessageW(WM_COMMAND, IDOK);
-        return TRUE;
-    }
-    CRect m_openedAt;
-};
-
 TEST_F(PlacementTest, ModalRunOpensAtTheStoredPositionAndStoresTheClosingOne) {
     Write(u"Dialog 100 size", u"Rect", u"0070 0080 0100 0100");
-    ModalFixedSizeDialog dialog;
+    FixedSizeDialog dialog;
+    CRect openedAt;
+    testsupport::ModalScript script{
+        testsupport::ModalScript::Look([&](HWND) {
+            openedAt = CRect(PlacementOf(&dialog).rcNormalPosition);
+            dialog.MoveWindow(15, 25, openedAt.Width(), openedAt.Height());
+        }),
+        testsupport::ModalScript::Click(IDOK),
+    };
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.m_openedAt.TopLeft(), CPoint(70, 80));
+    EXPECT_EQ(openedAt.TopLeft(), CPoint(70, 80));
     const std::vector<int> stored = ParsePlacementNumbers(m_app.GetProfileString(u"Dialog 100 size", u"Rect"));
     ASSERT_EQ(stored.size(), 4u);
     EXPECT_EQ(stored[0], 15);
     EXPECT_EQ(stored[1], 25);
+}
+
+// A modeless dialog that OK or Cancel hides (it lives on, to be shown again) stores where it was then.
+TEST_F(PlacementTest, AModelessDialogHiddenByOkOrCancelStoresWhereItWas) {
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        Write(u"Dialog 100 size", u"Rect", u"0070 0080 0100 0100");
+        FixedSizeDialog dialog;
+        ASSERT_TRUE(dialog.Create(IDD_FIXED_SIZE));
+        dialog.ShowWindow(SW_SHOW);
+        dialog.MoveWindow(15, 25, 200, 100);
+        dialog.SendMessageW(WM_COMMAND, static_cast<WPARAM>(button));
+        EXPECT_FALSE(dialog.IsWindowVisible());
+        EXPECT_EQ(Read(u"Dialog 100 size", u"Rect"), "0015 0025 0215 0125");
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(PlacementTest, ShowingRestoringAppliesTheStoredPosition) {
