@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -787,17 +790,64 @@ TEST_F(ReceiverDialogWindows, CoaxCalculatorRefusesAnUnknownCableAndStoresOnlyVa
     Command(dlg, IDOK);
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], CCoaxDelayCalculator::kVelocityMessage);
+    EXPECT_TRUE(m_boxes.types[0] & MB_ICONEXCLAMATION);
     EXPECT_EQ(Stored(u"Antenna Coax Calculator", u"VelocityFactor_1"), CString(u"<none>"));
 
     dlg.SetDlgItemTextW(CCoaxDelayCalculator::kVelocity1Id, u"RG-58A/U");
     Command(dlg, CCoaxDelayCalculator::kVelocity1Id, CBN_KILLFOCUS);
     Pump();
     EXPECT_EQ(Text(dlg, CCoaxDelayCalculator::kDelay1Id), CString(u"154.2"));
+    // A cable picked from the list is taken as the list closes.
+    for (auto [cable, delay] : {std::pair{u"RG-8X", u"130.3"}, {u"RG-58A/U", u"154.2"}}) {
+        Choose(dlg, CCoaxDelayCalculator::kVelocity1Id, cable);
+        Command(dlg, CCoaxDelayCalculator::kVelocity1Id, CBN_CLOSEUP);
+        Pump();
+        EXPECT_EQ(Text(dlg, CCoaxDelayCalculator::kDelay1Id), CString(delay));
+    }
     Command(dlg, IDOK);
     EXPECT_DOUBLE_EQ(dlg.m_totalDelay, 154.2);
     EXPECT_EQ(Stored(u"Antenna Coax Calculator", u"VelocityFactor_1"), CString(u"RG-58A/U"));
     EXPECT_EQ(Stored(u"Antenna Coax Calculator", u"Dimension_1"), CString(u"Feet"));
     dlg.DestroyWindow();
+}
+
+// A real press on Cancel, as the mouse gives it, reaches the dialog before the field it takes the focus from
+// asks for its check: a value the check would refuse says nothing, and Cancel closes the dialog.
+TEST_F(ReceiverDialogWindows, ARealPressOnCancelLeavesAFieldWithoutItsCheck) {
+    g_receiverIdentity.model = 10;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CDialog>()> make;
+        UINT field;
+        const char16_t* refused;
+    } cases[] = {
+        {"coax calculator", [] { return std::make_unique<CCoaxDelayCalculator>(); }, CCoaxDelayCalculator::kLength1Id,
+         u"200000"},
+        {"timing", [] { return std::make_unique<CTimingDialog>(); }, CTimingDialog::kAntennaCableDelayId, u"30000"},
+        {"reference location", [] { return std::make_unique<CReferencePositionDialog>(); },
+         CReferencePositionDialog::kLatitudeId, u"181"},
+    };
+    const UINT templates[] = {CCoaxDelayCalculator::IDD, CTimingDialog::IDD, CReferencePositionDialog::IDD};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::unique_ptr<CDialog> dlg = cases[i].make();
+        ASSERT_TRUE(dlg->Create(templates[i]));
+        dlg->ShowWindow(SW_SHOW);
+        dlg->GetDlgItem(static_cast<int>(cases[i].field))->SetFocus();
+        Pump(); // the check of the field the focus came from
+        dlg->SetDlgItemTextW(static_cast<int>(cases[i].field), cases[i].refused);
+        RECT r{};
+        ::GetWindowRect(dlg->GetDlgItem(IDCANCEL)->m_hWnd, &r);
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        DisplayInjectMouse(WM_LBUTTONDOWN, centre);
+        Pump();
+        DisplayInjectMouse(WM_LBUTTONUP, centre);
+        Pump();
+        EXPECT_TRUE(m_boxes.texts.empty()) << Utf16ToUtf8(m_boxes.texts.empty() ? u"" : m_boxes.texts[0]);
+        EXPECT_FALSE(dlg->IsWindowVisible());
+        dlg->DestroyWindow();
+        m_boxes.texts.clear();
+    }
 }
 
 TEST_F(ReceiverDialogWindows, ReferenceLocationParsesLeftFieldsAndKeepsTheDatabaseList) {
