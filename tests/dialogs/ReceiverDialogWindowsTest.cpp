@@ -16,6 +16,7 @@
 
 #include "DialogRecorders.h"
 #include "DialogTestSupport.h"
+#include "support/ModalScript.h"
 #include "platform/controls/StandardControls.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/framework/CWinApp.h"
@@ -23,6 +24,12 @@
 #include "platform/serial/PortMap.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +97,45 @@ TEST_F(ReceiverDialogWindows, ManualCommandsListTheReceiversTableAndSendFromTheC
     EXPECT_NE(dlg.GetSafeHwnd(), nullptr);
     EXPECT_FALSE(dlg.IsWindowVisible());
     dlg.DestroyWindow();
+}
+
+// What can be typed follows the table: four characters of list and prefix for the Motorola binary commands,
+// six and eleven for the Motorola NMEA ones.
+TEST_F(ReceiverDialogWindows, ManualCommandsCutTypedNamesAndPrefixesToTheTablesLength) {
+    const struct {
+        int mode;
+        const char16_t* typedName;
+        const char16_t* name;
+        const char16_t* typedPrefix;
+        const char16_t* prefix;
+    } cases[] = {
+        {kModeMotorolaBinary, u"@@Aabc", u"@@Aa", u"@@Zzz", u"@@Zz"},
+        {kModeMotorolaNmea, u"$GPGGAX", u"$GPGGA", u"$PMOTG,GGA,99", u"$PMOTG,GGA,"},
+    };
+    g_receiverIdentity.model = 21;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        g_interfaceMode = c.mode;
+        CManualCommandDialog dlg(&m_sender);
+        ASSERT_TRUE(dlg.Create());
+        dlg.ShowWindow(SW_SHOW);
+        // Typed over what the field holds.
+        const auto typeInto = [&](UINT id, const char16_t* text) {
+            dlg.GetDlgItem(static_cast<int>(id))->SetFocus();
+            if (id == CManualCommandDialog::kCommandListId) {
+                dlg.SendDlgItemMessageW(id, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+            } else {
+                dlg.SendDlgItemMessageW(id, EM_SETSEL, 0, -1);
+            }
+            DisplayInjectText(text);
+            Pump();
+        };
+        typeInto(CManualCommandDialog::kCommandListId, c.typedName);
+        EXPECT_EQ(Text(dlg, CManualCommandDialog::kCommandListId), CString(c.name));
+        typeInto(CManualCommandDialog::kPrefixId, c.typedPrefix);
+        EXPECT_EQ(Text(dlg, CManualCommandDialog::kPrefixId), CString(c.prefix));
+        dlg.DestroyWindow();
+    }
 }
 
 TEST_F(ReceiverDialogWindows, SatelliteSelectionValidatesTheEditsBeforeSending) {
@@ -339,6 +385,48 @@ TEST_F(ReceiverDialogWindows, PortDialogKeepsTheStoredReceiverType) {
     EXPECT_EQ(id.activeChannels, 12);
 }
 
+// The probe button says "WAIT!" while the ports are probed and its caption comes back; a mode change
+// unticks auto-restart, which only "Motorola Binary" offers, so returning to it does not bring it back.
+std::vector<std::u16string>* g_probeCaptions = nullptr;
+
+LRESULT CALLBACK RecordProbeCaption(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code >= 0 && g_probeCaptions && call->message == WM_SETTEXT &&
+        ::GetDlgCtrlID(call->hwnd) == static_cast<int>(CPortDialog::kProbeId)) {
+        g_probeCaptions->emplace_back(reinterpret_cast<LPCTSTR>(call->lParam));
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(ReceiverDialogWindows, PortDialogProbeSaysWaitAndAModeChangeUnticksAutoRestart) {
+    AppWriteProfileString(u"GPS Interface", u"COM Ports", u"COM1");
+    AppWriteProfileString(u"GPS Interface", u"PEX Mode", u"Motorola Binary");
+    AppWriteProfileInt(u"GPS Interface", u"gps_auto_restart", 1);
+    CPortDialog dlg;
+    ASSERT_TRUE(dlg.Create(CPortDialog::IDD));
+    const CString caption = Text(dlg, CPortDialog::kProbeId);
+    ASSERT_FALSE(caption.IsEmpty());
+    std::vector<std::u16string> captions;
+    g_probeCaptions = &captions;
+    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, RecordProbeCaption, nullptr, ::GetCurrentThreadId());
+    Command(dlg, CPortDialog::kProbeId);
+    ::UnhookWindowsHookEx(hook);
+    g_probeCaptions = nullptr;
+    EXPECT_EQ(captions, (std::vector<std::u16string>{u"WAIT!", caption.str()}));
+    EXPECT_EQ(Text(dlg, CPortDialog::kProbeId), caption);
+
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(CPortDialog::kAutoRestartId));
+    for (LPCTSTR mode : {u"Motorola NMEA", u"Motorola Binary"}) {
+        ChooseMode(dlg, mode);
+        Command(dlg, CPortDialog::kModeListId, CBN_SELCHANGE);
+    }
+    EXPECT_TRUE(dlg.GetDlgItem(CPortDialog::kAutoRestartId)->IsWindowEnabled());
+    EXPECT_FALSE(dlg.IsDlgButtonChecked(CPortDialog::kAutoRestartId));
+    Command(dlg, IDOK);
+    EXPECT_EQ(StoredInt(u"GPS Interface", u"gps_auto_restart"), 0);
+    dlg.DestroyWindow();
+}
+
 // The keyboard starts on the choice made: "Every Second" when the clock is set every second.
 TEST_F(ReceiverDialogWindows, ClockSettingsOpenWithTheFocusOnTheCheckedChoice) {
     AppWriteProfileInt(u"Time Sync", u"Time Sync Mode", CSyncClockDialog::kEverySecond);
@@ -357,11 +445,14 @@ TEST_F(ReceiverDialogWindows, ClockSettingsCheckTheirRangesBeforeAnythingIsStore
     ASSERT_TRUE(dlg.Create(CSyncClockDialog::IDD));
     EXPECT_EQ(Text(dlg, CSyncClockDialog::kMaxQtyId), CString(u"5"));
     EXPECT_EQ(Text(dlg, CSyncClockDialog::kMaxUnitsId), CString(u"Minute(s)"));
-    EXPECT_FALSE(dlg.GetDlgItem(CSyncClockDialog::kMaxQtyId)->IsWindowEnabled());
+    for (UINT id : {CSyncClockDialog::kMaxQtyId, CSyncClockDialog::kMaxQtySpinId, CSyncClockDialog::kMaxUnitsId}) {
+        EXPECT_FALSE(dlg.GetDlgItem(static_cast<int>(id))->IsWindowEnabled()) << id;
+    }
     dlg.CheckDlgButton(CSyncClockDialog::kMaxOnId, BST_CHECKED);
     Command(dlg, CSyncClockDialog::kMaxOnId);
-    EXPECT_TRUE(dlg.GetDlgItem(CSyncClockDialog::kMaxQtyId)->IsWindowEnabled());
-    EXPECT_TRUE(dlg.GetDlgItem(CSyncClockDialog::kMaxUnitsId)->IsWindowEnabled());
+    for (UINT id : {CSyncClockDialog::kMaxQtyId, CSyncClockDialog::kMaxQtySpinId, CSyncClockDialog::kMaxUnitsId}) {
+        EXPECT_TRUE(dlg.GetDlgItem(static_cast<int>(id))->IsWindowEnabled()) << id;
+    }
 
     dlg.SetDlgItemTextW(CSyncClockDialog::kDeltaMsId, u"5");
     Command(dlg, IDOK);
@@ -501,6 +592,31 @@ TEST_F(ReceiverDialogWindows, TimingRecalculatesAfterAFieldIsLeftUnlessCancelWas
     dlg.DestroyWindow();
 }
 
+// The extra offset's "Reset" and "Defaults" work through their buttons and show what they set: Reset clears
+// the extra offset only, Defaults takes the receiver's own delay (93 ns for an M12+).
+TEST_F(ReceiverDialogWindows, TimingResetAndDefaultsButtonsShowWhatTheySet) {
+    g_receiverIdentity.model = 4;
+    g_receiverIdentity.hasTraim = TRUE;
+    AppWriteProfileInt(u"Timing Adjustments", u"Epoch", 3);
+    AppWriteProfileString(u"Timing Adjustments", u"Extra Delay", u"2.500");
+    AppWriteProfileString(u"Timing Adjustments", u"T-Raim", u"800.0");
+    CTimingDialog dlg;
+    ASSERT_TRUE(dlg.Create(CTimingDialog::IDD));
+    EXPECT_EQ(Text(dlg, CTimingDialog::kTotalLateId), CString(u"2997.5"));
+    Command(dlg, CTimingDialog::kResetExtraDelayId);
+    EXPECT_EQ(dlg.m_extraDelay, 0.0);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kEpochId), CString(u"3"));
+    EXPECT_EQ(Text(dlg, CTimingDialog::kTotalLateId), CString(u"3000"));
+
+    Command(dlg, CTimingDialog::kDefaultsId);
+    EXPECT_EQ(dlg.m_rxDelay, 93.0);
+    EXPECT_EQ(dlg.m_traimLimit, 500.0);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kEpochId), CString(u"0"));
+    EXPECT_EQ(Text(dlg, CTimingDialog::kTotalLateId), CString(u"1000000"));
+    EXPECT_EQ(Text(dlg, CTimingDialog::kUtcCorrectionId), CString(u"93"));
+    dlg.DestroyWindow();
+}
+
 // Cancel brings back the values of the opening into the controls too: the window made once and shown
 // again held the cancelled entries, and its OK stored them.
 TEST_F(ReceiverDialogWindows, TimingCancelShowsTheOpeningValuesAgain) {
@@ -609,27 +725,8 @@ TEST_F(ReceiverDialogWindows, TimingIsMadeModelessAndItsStepsRunPastARangeMessag
     dlg.DestroyWindow();
 }
 
-// Confirms each coax calculator the timing dialog opens, as its user would with the inputs it shows.
-class CoaxConfirmingTiming : public CTimingDialog {
-public:
-    int calculatorsConfirmed = 0;
-
-protected:
-    LRESULT OnEnterIdle(WPARAM, LPARAM dialog) {
-        const HWND calculator = reinterpret_cast<HWND>(dialog);
-        if (::GetDlgItem(calculator, CCoaxDelayCalculator::kLength1Id)) {
-            ++calculatorsConfirmed;
-            ::PostMessageW(calculator, WM_COMMAND, IDOK, 0);
-        }
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CoaxConfirmingTiming, CTimingDialog)
-ON_MESSAGE(WM_ENTERIDLE, OnEnterIdle)
-END_MESSAGE_MAP()
-
-// Each "?" opens the calculator on its own cable's stored inputs and takes its total into that cable's delay.
+// Each "?" opens the calculator on its own cable's stored inputs and takes its total into that cable's delay
+// when the calculator is confirmed; a calculator cancelled leaves the delay as it was.
 TEST_F(ReceiverDialogWindows, TimingCoaxButtonsFillTheirOwnCableDelay) {
     const struct {
         LPCTSTR section, length, unit, cable;
@@ -641,16 +738,28 @@ TEST_F(ReceiverDialogWindows, TimingCoaxButtonsFillTheirOwnCableDelay) {
         AppWriteProfileString(s.section, u"VelocityFactor_1", s.cable);
     }
     g_receiverIdentity.model = 10;
-    CoaxConfirmingTiming dlg;
+    CTimingDialog dlg;
     ASSERT_TRUE(dlg.Create(CTimingDialog::IDD));
+    using testsupport::ModalScript;
+    ModalScript script{
+        ModalScript::Click(IDOK),
+        ModalScript::Click(IDOK),
+        ModalScript::Type(CCoaxDelayCalculator::kLength1Id, u"300"),
+        ModalScript::Press(VK_TAB), // the length is taken as the field is left
+        ModalScript::Click(IDCANCEL),
+    };
     Command(dlg, CTimingDialog::kAntennaCoaxId);
     EXPECT_DOUBLE_EQ(dlg.m_antennaCableDelay, 154.2);
     EXPECT_EQ(dlg.m_measurementCableDelay, 0.0);
     Command(dlg, CTimingDialog::kMeasurementCoaxId);
     EXPECT_DOUBLE_EQ(dlg.m_measurementCableDelay, 50.5);
     EXPECT_DOUBLE_EQ(dlg.m_antennaCableDelay, 154.2);
-    EXPECT_EQ(dlg.calculatorsConfirmed, 2);
     EXPECT_EQ(Text(dlg, CTimingDialog::kUtcCorrectionId), CString(u"241")); // 154.2 + 50.5 + 37.0
+    Command(dlg, CTimingDialog::kAntennaCoaxId);
+    EXPECT_DOUBLE_EQ(dlg.m_antennaCableDelay, 154.2);
+    EXPECT_EQ(Text(dlg, CTimingDialog::kAntennaCableDelayId), CString(u"154.2"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Captions().size(), 5u);
     dlg.DestroyWindow();
 }
 
@@ -681,17 +790,64 @@ TEST_F(ReceiverDialogWindows, CoaxCalculatorRefusesAnUnknownCableAndStoresOnlyVa
     Command(dlg, IDOK);
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], CCoaxDelayCalculator::kVelocityMessage);
+    EXPECT_TRUE(m_boxes.types[0] & MB_ICONEXCLAMATION);
     EXPECT_EQ(Stored(u"Antenna Coax Calculator", u"VelocityFactor_1"), CString(u"<none>"));
 
     dlg.SetDlgItemTextW(CCoaxDelayCalculator::kVelocity1Id, u"RG-58A/U");
     Command(dlg, CCoaxDelayCalculator::kVelocity1Id, CBN_KILLFOCUS);
     Pump();
     EXPECT_EQ(Text(dlg, CCoaxDelayCalculator::kDelay1Id), CString(u"154.2"));
+    // A cable picked from the list is taken as the list closes.
+    for (auto [cable, delay] : {std::pair{u"RG-8X", u"130.3"}, {u"RG-58A/U", u"154.2"}}) {
+        Choose(dlg, CCoaxDelayCalculator::kVelocity1Id, cable);
+        Command(dlg, CCoaxDelayCalculator::kVelocity1Id, CBN_CLOSEUP);
+        Pump();
+        EXPECT_EQ(Text(dlg, CCoaxDelayCalculator::kDelay1Id), CString(delay));
+    }
     Command(dlg, IDOK);
     EXPECT_DOUBLE_EQ(dlg.m_totalDelay, 154.2);
     EXPECT_EQ(Stored(u"Antenna Coax Calculator", u"VelocityFactor_1"), CString(u"RG-58A/U"));
     EXPECT_EQ(Stored(u"Antenna Coax Calculator", u"Dimension_1"), CString(u"Feet"));
     dlg.DestroyWindow();
+}
+
+// A real press on Cancel, as the mouse gives it, reaches the dialog before the field it takes the focus from
+// asks for its check: a value the check would refuse says nothing, and Cancel closes the dialog.
+TEST_F(ReceiverDialogWindows, ARealPressOnCancelLeavesAFieldWithoutItsCheck) {
+    g_receiverIdentity.model = 10;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CDialog>()> make;
+        UINT field;
+        const char16_t* refused;
+    } cases[] = {
+        {"coax calculator", [] { return std::make_unique<CCoaxDelayCalculator>(); }, CCoaxDelayCalculator::kLength1Id,
+         u"200000"},
+        {"timing", [] { return std::make_unique<CTimingDialog>(); }, CTimingDialog::kAntennaCableDelayId, u"30000"},
+        {"reference location", [] { return std::make_unique<CReferencePositionDialog>(); },
+         CReferencePositionDialog::kLatitudeId, u"181"},
+    };
+    const UINT templates[] = {CCoaxDelayCalculator::IDD, CTimingDialog::IDD, CReferencePositionDialog::IDD};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::unique_ptr<CDialog> dlg = cases[i].make();
+        ASSERT_TRUE(dlg->Create(templates[i]));
+        dlg->ShowWindow(SW_SHOW);
+        dlg->GetDlgItem(static_cast<int>(cases[i].field))->SetFocus();
+        Pump(); // the check of the field the focus came from
+        dlg->SetDlgItemTextW(static_cast<int>(cases[i].field), cases[i].refused);
+        RECT r{};
+        ::GetWindowRect(dlg->GetDlgItem(IDCANCEL)->m_hWnd, &r);
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        DisplayInjectMouse(WM_LBUTTONDOWN, centre);
+        Pump();
+        DisplayInjectMouse(WM_LBUTTONUP, centre);
+        Pump();
+        EXPECT_TRUE(m_boxes.texts.empty()) << Utf16ToUtf8(m_boxes.texts.empty() ? u"" : m_boxes.texts[0]);
+        EXPECT_FALSE(dlg->IsWindowVisible());
+        dlg->DestroyWindow();
+        m_boxes.texts.clear();
+    }
 }
 
 TEST_F(ReceiverDialogWindows, ReferenceLocationParsesLeftFieldsAndKeepsTheDatabaseList) {
@@ -705,6 +861,10 @@ TEST_F(ReceiverDialogWindows, ReferenceLocationParsesLeftFieldsAndKeepsTheDataba
     Pump();
     EXPECT_EQ(Text(dlg, CReferencePositionDialog::kLatitudeId), CString(u"51.5000000\u00B0"));
     EXPECT_DOUBLE_EQ(dlg.m_locLatitude, 51.5);
+    // The geoid separation at the new location is shown at once.
+    CString geoid;
+    geoid.Format(u"%04.2f", dlg.ReferenceGeoidSeparation());
+    EXPECT_EQ(Text(dlg, CReferencePositionDialog::kReferenceGeoidId), geoid);
 
     // Leaving a bad field for Cancel shows nothing; leaving it for anything else shows the message.
     dlg.SetDlgItemTextW(CReferencePositionDialog::kLongitudeId, u"181");
@@ -717,6 +877,7 @@ TEST_F(ReceiverDialogWindows, ReferenceLocationParsesLeftFieldsAndKeepsTheDataba
     Pump();
     ASSERT_EQ(m_boxes.texts.size(), 1u);
     EXPECT_EQ(m_boxes.texts[0], u"Degrees field out of range.");
+    EXPECT_TRUE(m_boxes.types[0] & MB_ICONEXCLAMATION);
 
     dlg.SetDlgItemTextW(CReferencePositionDialog::kLongitudeId, u"-0.25");
     dlg.SetDlgItemTextW(CReferencePositionDialog::kLocationComboId, u"Home2");
@@ -793,12 +954,21 @@ TEST_F(ReceiverDialogWindows, ReceiverParametersEnableWhatTheReceiverDoesAndWarn
     EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
 
     // Answering No to the 100 PPS warning goes back to 1 PPS.
+    std::u16string warning;
+    UINT warningType = 0;
     const MessageBoxResponder previous = DisplaySetMessageBoxResponder(
-        [](HWND, const std::u16string&, const std::u16string&, UINT) { return IDNO; });
+        [&](HWND, const std::u16string&, const std::u16string& text, UINT type) {
+            warning = text;
+            warningType = type;
+            return IDNO;
+        });
     dlg.CheckRadioButton(CGpsRxModeSelect::kOnePpsId, CGpsRxModeSelect::kHundredPpsId,
                          CGpsRxModeSelect::kHundredPpsId);
     Command(dlg, CGpsRxModeSelect::kHundredPpsId);
     DisplaySetMessageBoxResponder(previous);
+    EXPECT_EQ(warning, u"WARNING: For all GPS receivers except the\r\nQVR Clock II, selecting 100 PPS will "
+                       u"disable \r\nPPS time synchronization for the computer.\r\nDo you really want to do this?");
+    EXPECT_EQ(warningType, static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION));
     EXPECT_TRUE(dlg.IsDlgButtonChecked(CGpsRxModeSelect::kOnePpsId));
     EXPECT_EQ(dlg.m_pulseMode, 0);
 
@@ -907,6 +1077,11 @@ TEST_F(ReceiverDialogWindows, ReceiverParametersReadAgainWhileOpenShowWhatOkStor
     ASSERT_FALSE(dlg.IsDlgButtonChecked(CGpsRxModeSelect::kIonoEnabledId));
     Command(dlg, CGpsRxModeSelect::kDisableAllId);
     ASSERT_EQ(grid->GetEnableMask(), 0u);
+    EXPECT_EQ(grid->GetValueRowCol(4, 16), CString(u"0"));
+    Command(dlg, CGpsRxModeSelect::kEnableAllId);
+    EXPECT_EQ(grid->GetEnableMask(), 0xFFFFFFFFu);
+    EXPECT_EQ(grid->GetValueRowCol(4, 16), CString(u"1"));
+    Command(dlg, CGpsRxModeSelect::kDisableAllId);
 
     dlg.LoadSettings();
     EXPECT_EQ(Text(dlg, CGpsRxModeSelect::kElevationMaskId), CString(u"5"));

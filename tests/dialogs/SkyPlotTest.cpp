@@ -19,6 +19,7 @@
 
 #include "DialogRecorders.h"
 #include "DialogTestSupport.h"
+#include "support/DrawingLog.h"
 #include "chart/ChartTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -453,5 +454,27 @@ TEST_F(SkyPlotDialog, StartsHiddenResetsOnlyOnYesAndClosingClearsTheMarkers) {
     Pump();
     EXPECT_EQ(Item(plot, 4, 7)->GetStyle().GetShapeKind(), 0);
     EXPECT_FALSE(dialog.IsWindowVisible());
+    dialog.DestroyWindow();
+}
+
+// A satellite plotted while the chart is up is drawn at once: the plot repaints its own window, the marker in
+// its trend's colour where the hover finds it; clearing the markers takes it off again.
+TEST_F(SkyPlotDialog, ASatellitePlottedWhileShownIsDrawnAtOnce) {
+    CSatelliteViewChartDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    dialog.ShowWindow(SW_SHOW);
+    CSatelliteViewChart& plot = dialog.GetChart();
+    plot.UpdateWindow();
+    testsupport::DrawingLog log;
+    plot.PlotSatellite(7, 123, 10, 35, 1, FALSE); // untracked: no trace under its cross
+    plot.UpdateWindow();
+    EXPECT_FALSE(log.OnWindow(plot.GetSafeHwnd()).empty()) << log.Dump();
+    const auto points = MarkerPoints(plot);
+    ASSERT_EQ(points.count(7), 1u);
+    EXPECT_EQ(DisplayGetPixel(plot.GetSafeHwnd(), points.at(7).x, points.at(7).y), RGB(0, 0, 255));
+    // A re-plot that puts no satellite back takes the marker off the window.
+    plot.ClearSatelliteMarkers();
+    plot.UpdateWindow();
+    EXPECT_NE(DisplayGetPixel(plot.GetSafeHwnd(), points.at(7).x, points.at(7).y), RGB(0, 0, 255));
     dialog.DestroyWindow();
 }
