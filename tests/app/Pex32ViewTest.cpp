@@ -1340,6 +1340,7 @@ namespace {
 TEST_F(Pex32ViewTest, AConfirmedSatelliteSelectionEmptiesTheReceiversDisplays) {
     CPex32View* view = OpenProgram();
     ASSERT_NE(view, nullptr);
+    Start(view); // the selection is sent on the receiver's port
     using testsupport::ModalScript;
     for (const int button : {IDCANCEL, IDOK}) {
         view->m_gridSquareText = u"JN47gj.50";
