@@ -91,6 +91,16 @@ int Changed(const testsupport::Picture& before, const testsupport::Picture& duri
     return n;
 }
 
+// While a drag is held: the screen shot again until `shown` holds (what the held drag draws, which a busy
+// machine's program may draw late) or half a minute has passed.
+void ShootUntil(const std::string& dir, testsupport::Picture& shot, const std::function<bool()>& shown) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        dockapp::XPointerDriver::Pause(300);
+        shot = testsupport::ShootScreen(dir);
+    } while (!shown() && std::chrono::steady_clock::now() < end);
+}
+
 // Pixels of `rect` (screen) that changed between two shots into anything but their inverse: a tracker
 // inverts exactly what it crosses.
 int ChangedButNotInverted(const testsupport::Picture& before, const testsupport::Picture& during,
@@ -167,18 +177,17 @@ TEST(DockAppDragChild, FloatAndDragTheSplitters) {
     const CPoint drop(view.CenterPoint().x, view.CenterPoint().y + 30);
     testsupport::Picture before;
     testsupport::Picture during;
+    const CRect outlineArea(drop - CSize(90, 60), CSize(180, 120));
     ASSERT_TRUE(Perform(frame, [&] {
         mouse.MoveTo(grip.x, grip.y);
         before = testsupport::ShootScreen(dir);
         mouse.Drag(grip.x, grip.y, drop.x, drop.y, 12, 60, [&] {
-            dockapp::XPointerDriver::Pause(300);
-            during = testsupport::ShootScreen(dir);
+            ShootUntil(dir, during, [&] { return Changed(before, during, outlineArea) > 100; });
         });
     }));
     ASSERT_TRUE(before.Valid() && during.Valid());
     during.WritePng(dir + "/dock-drag-float-outline.png");
-    EXPECT_GT(Changed(before, during, CRect(drop - CSize(90, 60), CSize(180, 120))), 100)
-        << "the floating outline over the document";
+    EXPECT_GT(Changed(before, during, outlineArea), 100) << "the floating outline over the document";
     ASSERT_TRUE(standard->IsFloating()) << "see dock-drag-float-outline.png";
 
     // The row splitter down by 60.
@@ -196,20 +205,17 @@ TEST(DockAppDragChild, FloatAndDragTheSplitters) {
     ASSERT_NE(boundary, nullptr);
     const int right = InParent(frame->m_satellites).right;
     const CPoint grab = ScreenPointOf(*top, boundary->m_rect.CenterPoint());
+    const CRect log = OnScreen(frame->m_log);
+    const CRect trackerArea(grab.x + 115 - 6, log.top + 10, grab.x + 115 + 6, log.bottom - 10);
     ASSERT_TRUE(Perform(frame, [&] {
         before = testsupport::ShootScreen(dir);
         mouse.Drag(grab.x, grab.y, grab.x + 115, grab.y, 10, 60, [&] {
-            dockapp::XPointerDriver::Pause(300);
-            during = testsupport::ShootScreen(dir);
+            ShootUntil(dir, during, [&] { return Changed(before, during, trackerArea) > log.Height() / 2; });
         });
     }));
     ASSERT_TRUE(before.Valid() && during.Valid());
     during.WritePng(dir + "/dock-drag-splitter-tracker.png");
-    const CRect log = OnScreen(frame->m_log);
-    EXPECT_GT(
-        Changed(before, during, CRect(grab.x + 115 - 6, log.top + 10, grab.x + 115 + 6, log.bottom - 10)),
-        log.Height() / 2)
-        << "the tracker over the Log panel";
+    EXPECT_GT(Changed(before, during, trackerArea), log.Height() / 2) << "the tracker over the Log panel";
     // Also where the earlier drags and the layout changed what the screen shows since its first outline.
     EXPECT_EQ(ChangedButNotInverted(before, during,
                                     CRect(grab.x + 115 - 6, log.top - 10, grab.x + 115 + 6, log.bottom)),
