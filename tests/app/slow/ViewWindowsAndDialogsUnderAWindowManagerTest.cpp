@@ -71,7 +71,14 @@ public:
         }
         // The keys go to the focused window, and on a loaded machine the manager may focus the new frame
         // only after the first keys were pressed.
-        if (!Xdotool(Display(), "windowactivate --sync " + Window("^Doliva"))) {
+        // A manager that has only just taken the screen may not yet manage the frame: asked again.
+        bool activated = false;
+        for (const auto end = std::chrono::steady_clock::now() + 30s;
+             !(activated = Xdotool(Display(), "windowactivate --sync " + Window("^Doliva"))) &&
+             std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(500ms);
+        }
+        if (!activated) {
             m_failure = "the main window could not be activated";
             return false;
         }
