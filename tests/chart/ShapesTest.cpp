@@ -21,6 +21,9 @@ TEST(ChartFeedback, RecordsHitByTheirKind) {
     const SRGraphFeedback rectangle(0, 0, 10, 10, 0, 0, &chart);
     const POINT triangle[] = {{0, 0}, {20, 0}, {0, 20}};
     const SRGraphFeedback polygon(triangle, 3, 0, 0, &chart);
+    // A five-pointed star drawn in one stroke: its points are inside, the pentagon it crosses twice is not.
+    const POINT pentagram[] = {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}};
+    const SRGraphFeedback star(pentagram, 5, 0, 0, &chart);
     const struct {
         const SRGraphFeedback& record;
         int x, y;
@@ -28,7 +31,8 @@ TEST(ChartFeedback, RecordsHitByTheirKind) {
     } cases[] = {
         {point, 14, 6, true},      {point, 15, 10, false},   {point, 10, 5, false},
         {rectangle, 9, 9, true},   {rectangle, 10, 5, false}, {rectangle, 5, 10, false},
-        {polygon, 2, 2, true},     {polygon, 15, 15, false},
+        {polygon, 2, 2, true},     {polygon, 15, 15, false},  {star, 50, 10, true},
+        {star, 50, 55, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.record.HitTest(c.x, c.y) != FALSE, c.hit) << c.record.GetKind() << " " << c.x << "," << c.y;
@@ -121,16 +125,23 @@ TEST(ChartShapes, FittingPlacingAndRotating) {
 
 // The symbols a series is marked with, by name: their outlines about the point, about 16 pixels across, so
 // that a star reads as one beside a hexagon; the line ends lie within a unit of their end.
-// The stock diamond has its four corners, one each way: a sliver of a shape fills nothing.
+// The stock diamond has its four corners, one each way: a sliver of a shape fills nothing. Fitted, a corner
+// halfway along an odd side rounds to the nearer pixel, half a pixel up and right.
 TEST(ChartShapes, TheStockDiamondHasACornerEachWay) {
     std::unique_ptr<SRGCompiledPolygon> diamond(
         SRGCompiledPolygon::CreateStockShape(SRGCompiledPolygon::diamond));
     ASSERT_EQ(diamond->GetPointCount(), 5);
-    const POINT* fitted = diamond->FitToRect(RECT{0, 0, 100, 100});
-    const std::vector<POINT> expected = {{50, 100}, {100, 50}, {50, 0}, {0, 50}, {50, 100}};
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(fitted[i].x, expected[i].x) << i;
-        EXPECT_EQ(fitted[i].y, expected[i].y) << i;
+    const struct {
+        RECT rect;
+        std::vector<POINT> expected;
+    } cases[] = {{{0, 0, 100, 100}, {{50, 100}, {100, 50}, {50, 0}, {0, 50}, {50, 100}}},
+                 {{0, 0, 15, 15}, {{8, 15}, {15, 7}, {8, 0}, {0, 7}, {8, 15}}}};
+    for (const auto& c : cases) {
+        const POINT* fitted = diamond->FitToRect(c.rect);
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(fitted[i].x, c.expected[i].x) << c.rect.right << " " << i;
+            EXPECT_EQ(fitted[i].y, c.expected[i].y) << c.rect.right << " " << i;
+        }
     }
 }
 
@@ -233,6 +244,10 @@ TEST(ChartShapes, StockShapesHaveTheirPoints) {
         EXPECT_EQ(points[c.count - 1].x, points[0].x) << c.type;
         EXPECT_EQ(points[c.count - 1].y, points[0].y) << c.type;
     }
+    // The step is whole degrees: seven steps of 51 leave room for an eighth point before the full turn.
+    SRGCompiledPolygon seven;
+    seven.AddRegularPolygon(7);
+    EXPECT_EQ(seven.GetPointCount(), 9);
 }
 
 // Placing scales each axis by its own factor; a quarter turn takes a point on the right to above the
