@@ -94,6 +94,15 @@ public:
         }
         return false;
     }
+    // The pen colour of the last Draw's first stroke ending at a point, or -1.
+    long long StrokeColourTo(POINT to) const {
+        for (const GdiRecord& r : drawing.Records()) {
+            if (r.op == "LineTo" && r.args[0] == to.x && r.args[1] == to.y) {
+                return r.args[2];
+            }
+        }
+        return -1;
+    }
     // Whether it drew the small cross of a point too small to show, both strokes `reach` from the centre.
     bool Crossed(POINT centre, int reach) const {
         return Stroked({centre.x - reach, centre.y - reach}, {centre.x + reach, centre.y + reach}) &&

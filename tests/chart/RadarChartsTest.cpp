@@ -83,3 +83,52 @@ TEST(RadarCharts, SpokesOnTheEighthsTakeTheirEighthsSide) {
         EXPECT_EQ(f.display->GetXScale()->GetLabel(k)->GetSide(), sides[k]) << k;
     }
 }
+
+// The spoke labels are the annotations of group 0's items under the chart's annotation key, whatever groups
+// the scope holds.
+TEST(RadarCharts, SpokeLabelsAreGroupZerosAnnotationsUnderTheChartsKey) {
+    ChartFixture<> f(18, 1, {{1, 2, 3, 4}, {1, 2, 3, 4}});
+    for (int i = 0; i < 4; ++i) {
+        f.chart.GetItem(i, 0)->SetAnnotationForKey(1, u"key 1");
+        f.chart.GetItem(i, 0)->SetAnnotationForKey(2, u"group 0");
+        f.chart.GetItem(i, 1)->SetAnnotationForKey(2, u"group 1");
+    }
+    f.chart.SetAnnotationKey(2);
+    f.display->SetScope(0, 3, 1, 1);
+    f.Plot(10, 10, 210, 210).Range(0, 10).Draw();
+    ASSERT_NE(f.display->GetXScale(), nullptr);
+    EXPECT_EQ(f.display->GetXScale()->GetLabel(2)->GetText(1), CString(u"group 0"));
+}
+
+// Each group's curve is drawn in its own palette colour; the line into spoke k takes item k's style (shape
+// kind 0 draws nothing), the closing line item 0's; points are rounded to the nearest pixel.
+TEST(RadarCharts, GroupsTakeTheirColoursAndItemsTheirStyles) {
+    // Three spokes; value 5 lies 40 pixels out, 2 lies 16 out.
+    ChartFixture<> f(18, 0, {{5, 5, 5}, {2, 2, 2}});
+    f.Plot(10, 10, 210, 210).Range(0, 10);
+    f.ItemStyle(2, 0).SetShapeKind(0);
+    f.Draw();
+    const POINT top{110, 70}, right{145, 130}, left{75, 130};
+    EXPECT_EQ(f.Point(0, 1).x, right.x); // 144.64
+    EXPECT_EQ(f.StrokeColourTo(right), static_cast<long long>(SRGPaletteColour(0))) << f.drawing.Dump();
+    EXPECT_EQ(f.StrokeColourTo({124, 118}), static_cast<long long>(SRGPaletteColour(1))) << f.drawing.Dump();
+    EXPECT_FALSE(f.Stroked(right, left));
+    EXPECT_TRUE(f.Stroked(left, top)) << f.drawing.Dump();
+}
+
+// Graph style 23 outlines each filled polygon.
+TEST(RadarCharts, FilledAreasAreOutlined) {
+    ChartFixture<> f(23, 0, {{5, 5, 5, 5}});
+    f.Plot(10, 10, 210, 210).Range(0, 10).Draw();
+    EXPECT_TRUE(f.drawing.Has("Polyline(110,70,150,110,110,150,70,110,110,70)")) << f.drawing.Dump();
+}
+
+// On a logarithmic axis the values are read as logarithms; a plot too small for a web of a pixel draws no data.
+TEST(RadarCharts, LogarithmicValuesAndATinyPlot) {
+    ChartFixture<> log(18, 0, {{10, 100, 1000}});
+    log.Plot(10, 10, 210, 210).Range(1, 1000).Option(SRGO_LOG_VALUE_AXIS).Draw();
+    EXPECT_EQ(log.Point(0, 0).y, 83); // a third of 80 pixels up
+    ChartFixture<> tiny(18, 0, {{5, 5, 5, 5}});
+    tiny.Plot(10, 10, 12, 12).Range(0, 10).Draw();
+    EXPECT_TRUE(tiny.Records(SRGraphFeedback::point).empty());
+}

@@ -1,11 +1,13 @@
 #include "ChartTestSupport.h"
 
 #include "chart/SRGraphTitle.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using charttest::Canvas;
 
@@ -123,4 +125,124 @@ TEST(ChartTitle, TextStaysWithinItsRectangle) {
         EXPECT_GE(box.top, 30);
         EXPECT_LE(box.bottom, 30 + c.height);
     }
+}
+
+namespace {
+// A chart holding one title over a 300 by 60 rectangle, drawn with its calls logged.
+struct LoggedTitle {
+    LoggedTitle() {
+        chart.SetOffscreen(FALSE);
+        title = new SRGraphTitle;
+        title->SetRect(0, 10, 300, 60);
+        chart.AddComponent(title);
+        chart.SetGraphAnnotation(u"Sky & time", 1);
+    }
+    void Draw(CDC* dc) {
+        drawing.Clear();
+        chart.DrawGraph(dc, nullptr);
+    }
+    // The font selected when the text was drawn.
+    GdiRecord TextFont() const {
+        GdiRecord font;
+        for (const GdiRecord& r : drawing.Records()) {
+            if (r.op == "DrawText") {
+                return font;
+            }
+            font = r.op == "SelectFont" ? r : font;
+        }
+        return GdiRecord{};
+    }
+
+    testsupport::DrawingLog drawing;
+    SRGraph chart;
+    SRGraphTitle* title = nullptr;
+    Canvas canvas{300, 80};
+};
+} // namespace
+
+// The text is drawn in the title's font, colour and a transparent background, in a box of its own height
+// centred in the rectangle, prefixes left as they stand and a text too long cut with an ellipsis; the context
+// gets its background mode and colour back afterwards.
+TEST(ChartTitle, DrawsInItsFontAndColourInACentredBox) {
+    LoggedTitle t;
+    t.title->SetFont(-20, SRGF_BOLD | SRGF_ITALIC, u"Arial");
+    t.title->SetColor(RGB(0, 0, 200));
+    t.Draw(t.canvas.DC());
+    const GdiRecord font = t.TextFont();
+    ASSERT_EQ(font.op, "SelectFont") << t.drawing.Dump();
+    EXPECT_EQ(font.args[0], -20);
+    EXPECT_EQ(font.args[1], FW_BOLD);
+    EXPECT_EQ(font.args[3], 1);
+    EXPECT_EQ(font.text, u"Arial");
+
+    const std::vector<GdiRecord> records = t.drawing.Records();
+    const auto text = std::find_if(records.begin(), records.end(), [](const GdiRecord& r) { return r.op == "DrawText"; });
+    ASSERT_NE(text, records.end()) << t.drawing.Dump();
+    ASSERT_EQ(t.chart.GetDrawnTexts().size(), 1u);
+    const int height = t.chart.GetDrawnTexts().front().box.Height();
+    EXPECT_EQ(text->args[0], 0);
+    EXPECT_EQ(text->args[1], 35 - height / 2 - 1);
+    EXPECT_EQ(text->args[2], 300);
+    EXPECT_EQ(text->args[3], 35 + height / 2 + 1);
+    EXPECT_EQ(text->args[4], DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    // The state it was drawn in, and the state restored after it.
+    long long colour = -1, mode = -1;
+    for (auto r = records.begin(); r != text; ++r) {
+        colour = r->op == "SetTextColor" ? r->args[0] : colour;
+        mode = r->op == "SetBkMode" ? r->args[0] : mode;
+    }
+    EXPECT_EQ(colour, static_cast<long long>(RGB(0, 0, 200)));
+    EXPECT_EQ(mode, TRANSPARENT);
+    bool colourBack = false, modeBack = false;
+    for (auto r = text; r != records.end(); ++r) {
+        colourBack = colourBack || (r->op == "SetTextColor" && r->args[0] != RGB(0, 0, 200));
+        modeBack = modeBack || (r->op == "SetBkMode" && r->args[0] != TRANSPARENT);
+    }
+    EXPECT_TRUE(colourBack) << t.drawing.Dump();
+    EXPECT_TRUE(modeBack) << t.drawing.Dump();
+}
+
+// Underlined and struck-out titles each draw a line the plain one does not.
+TEST(ChartTitle, UnderlineAndStrikeOutShow) {
+    std::vector<DWORD> pictures[3];
+    const DWORD styles[] = {0, SRGF_UNDERLINE, SRGF_STRIKEOUT};
+    for (int i = 0; i < 3; ++i) {
+        LoggedTitle t;
+        t.title->SetFont(-20, styles[i], u"Arial");
+        t.canvas.Clear(RGB(255, 255, 255));
+        t.Draw(t.canvas.DC());
+        pictures[i] = t.canvas.Pixels();
+    }
+    EXPECT_GT(charttest::DifferingPixels(pictures[0], pictures[1]), 20u);
+    EXPECT_GT(charttest::DifferingPixels(pictures[0], pictures[2]), 20u);
+    EXPECT_GT(charttest::DifferingPixels(pictures[1], pictures[2]), 20u);
+}
+
+// The font is made once on screen: a new face alone waits for a change of the title (or a new size or style);
+// an automatic size is nine tenths of the height and stays in the size; a printed title makes its font anew at
+// every print, at the printer's pixels an inch.
+TEST(ChartTitle, WhenTheFontIsMadeAnew) {
+    LoggedTitle t;
+    t.Draw(t.canvas.DC());
+    t.title->SetFaceName(u"Courier");
+    t.Draw(t.canvas.DC());
+    EXPECT_EQ(t.TextFont().text, u"Arial") << t.drawing.Dump();
+    t.title->SetChanged(TRUE);
+    t.Draw(t.canvas.DC());
+    EXPECT_EQ(t.TextFont().text, u"Courier") << t.drawing.Dump();
+
+    LoggedTitle automatic;
+    automatic.title->SetFont(10, SRGF_AUTOSIZE, u"Arial");
+    automatic.Draw(automatic.canvas.DC());
+    automatic.Draw(automatic.canvas.DC());
+    EXPECT_EQ(automatic.TextFont().args[0], -45);
+    EXPECT_EQ(automatic.title->GetFontSizeField(), -45);
+
+    LoggedTitle printed;
+    charttest::PrinterPage page;
+    printed.Draw(page.DC());
+    printed.title->SetFaceName(u"Courier");
+    printed.Draw(page.DC());
+    EXPECT_EQ(printed.TextFont().text, u"Courier");
+    EXPECT_EQ(printed.TextFont().args[0], -41); // 10 points at 300 pixels an inch
 }

@@ -372,3 +372,184 @@ TEST(VectorCharts, CentredShortAndFixedLengthVectors) {
     EXPECT_TRUE(fixed.Stroked({110, 110}, {140, 110})) << fixed.drawing.Dump();
     EXPECT_TRUE(fixed.Stroked({110, 170}, {125, 170})) << fixed.drawing.Dump();
 }
+
+
+// Which axes are logarithmic: both under option 27 for graph styles 19-21; for 32-34 the value axis by option
+// 27 and the X axis by its own bit of the third style word.
+TEST(XYCharts, LogarithmicAxesFollowTheGraphStyle) {
+    const struct {
+        int graph;
+        DWORD options, third;
+        POINT first, second;
+    } cases[] = {
+        {19, SRGO_LOG_VALUE_AXIS, 0, {77, 143}, {143, 10}},
+        {32, SRGO_LOG_VALUE_AXIS, 0, {12, 143}, {30, 10}},
+        {32, SRGO_LOG_VALUE_AXIS, SRGT_LOG_X_AXIS, {77, 143}, {143, 10}},
+        {32, 0, SRGT_LOG_X_AXIS, {77, 208}, {143, 10}},
+    };
+    for (const auto& c : cases) {
+        // (10, 10) and (100, 1000) on axes from 1 to 1000: three decades over 200 pixels.
+        ChartFixture<> f(c.graph, 0, {{10, 10, 100, 1000}});
+        f.Plot(10, 10, 210, 210).Range(1, 1000).Option(c.options);
+        f.display->SetFixedXMinimum(1);
+        f.display->SetFixedXMaximum(1000);
+        f.display->GetStyle().SetThird(c.third, TRUE);
+        f.Draw();
+        const auto points = f.Records(SRGraphFeedback::point);
+        ASSERT_EQ(points.size(), 2u) << c.graph << " " << c.options << " " << c.third;
+        EXPECT_EQ(points[0].point.x, c.first.x) << c.graph << " " << c.options << " " << c.third;
+        EXPECT_EQ(points[0].point.y, c.first.y) << c.graph << " " << c.options << " " << c.third;
+        EXPECT_EQ(points[1].point.x, c.second.x) << c.graph << " " << c.options << " " << c.third;
+        EXPECT_EQ(points[1].point.y, c.second.y) << c.graph << " " << c.options << " " << c.third;
+    }
+}
+
+// Each series draws in the palette colour of its own number: the group under 19, the pair's number under 20
+// and the pair of groups' number under 21; the points are found under the X item's group.
+TEST(XYCharts, EachSeriesTakesThePaletteColourOfItsNumber) {
+    const struct {
+        int graph;
+        std::vector<std::vector<double>> groups;
+        POINT secondSeriesEnd;
+        int pointGroups; // the groups the points are recorded for
+    } cases[] = {
+        {19, {{10, 20, 30, 40}, {10, 60, 30, 80}}, {70, 50}, 2},
+        {20, {{10, 20, 30, 40}, {20, 30, 40, 50}}, {90, 110}, 2},
+        {21, {{10, 30}, {20, 40}, {50, 70}, {60, 80}}, {150, 50}, 2},
+    };
+    for (const auto& c : cases) {
+        ChartFixture<> f(c.graph, 0, c.groups);
+        Square(f);
+        f.Draw();
+        EXPECT_EQ(f.StrokeColourTo(c.secondSeriesEnd), static_cast<long long>(SRGPaletteColour(1)))
+            << c.graph << "\n" << f.drawing.Dump();
+        std::vector<int> groups;
+        for (const auto& r : f.Records(SRGraphFeedback::point)) {
+            groups.push_back(r.group);
+        }
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+        EXPECT_EQ(groups, (c.graph == 21 ? std::vector<int>{0, 2} : std::vector<int>{0, 1})) << c.graph;
+    }
+}
+
+// A line starts with the X item's symbol and each later point adds a segment from the one before, with the
+// symbol at its new end, all in the X item's style.
+TEST(XYCharts, ALineIsItsFirstSymbolThenSegmentsEndingInSymbols) {
+    // Three points: (10, 20), (30, 40), (50, 60) at (30, 170), (70, 130), (110, 90).
+    ChartFixture<> f(19, 0, {{10, 20, 30, 40, 50, 60}});
+    Square(f);
+    f.Draw();
+    // A symbol is a filled polygon about its point: one at each of the three points.
+    auto symbolAbout = [&](POINT p) {
+        return !f.drawing.Where([&](const GdiRecord& r) {
+                    return r.op == "Polygon" && r.args.size() > 2 && r.args[0] == p.x && r.args[1] < p.y &&
+                           r.args[1] > p.y - 10;
+                }).empty();
+    };
+    EXPECT_TRUE(symbolAbout({30, 170})) << f.drawing.Dump();
+    EXPECT_TRUE(symbolAbout({70, 130})) << f.drawing.Dump();
+    EXPECT_TRUE(symbolAbout({110, 90})) << f.drawing.Dump();
+    EXPECT_TRUE(f.Stroked({30, 170}, {70, 130}));
+    // The second X item draws nothing: no segment to its point and no symbol there, its Y item's style aside.
+    ChartFixture<> hidden(19, 0, {{10, 20, 30, 40, 50, 60}});
+    Square(hidden);
+    hidden.ItemStyle(2, 0).SetShapeKind(0);
+    hidden.Draw();
+    EXPECT_FALSE(hidden.Stroked({30, 170}, {70, 130}));
+    EXPECT_TRUE(hidden.Stroked({70, 130}, {110, 90}));
+}
+
+// A bubble with a null item is left out altogether (no cross), as is one wholly outside the plot; a square
+// bubble (its X item's shape kind 5) is drawn as a rectangle, the round ones as polygons; each bubble takes
+// the palette colour of its place in the drawing order, largest first.
+TEST(BubbleCharts, NullAndOutlyingBubblesSquareBubblesAndColours) {
+    const struct {
+        std::vector<std::vector<double>> groups;
+        size_t bubbles;
+    } skipped[] = {
+        {{{50, 20}, {50, 50}, {kNull, 10}}, 1},
+        {{{50, 20}, {kNull, 50}, {5, 10}}, 1},
+        {{{-100, 20}, {50, 50}, {5, 10}}, 1}, // reaching 190 pixels left of the plot, 10 pixels wide
+    };
+    for (const auto& c : skipped) {
+        ChartFixture<> f(41, 0, c.groups);
+        Square(f);
+        f.Draw();
+        EXPECT_EQ(f.Records(SRGraphFeedback::polygon).size(), c.bubbles) << f.drawing.Dump();
+        EXPECT_FALSE(f.Crossed({110, 110}, 4));
+        EXPECT_TRUE(f.Records(SRGraphFeedback::point).empty());
+    }
+
+    // Sizes 5 and 10 at (25, 50) and (75, 50): the smaller drawn second, in the second colour.
+    ChartFixture<> f(41, 0, {{25, 75}, {50, 50}, {5, 10}});
+    Square(f);
+    f.ItemStyle(0, 0).SetShapeKind(5);
+    f.Draw();
+    EXPECT_EQ(f.canvas.At(60, 110), SRGPaletteColour(1));
+    EXPECT_EQ(f.canvas.At(160, 110), SRGPaletteColour(0));
+    // The square fills its corners, which the round one leaves white.
+    EXPECT_EQ(f.canvas.At(51, 101), SRGPaletteColour(1));
+    EXPECT_EQ(f.canvas.At(141, 91), charttest::kWhite);
+}
+
+// With option 30 the largest bubble's radius is the third limit in pixels (20 when the limit is not above 0)
+// and the others in proportion.
+TEST(BubbleCharts, FixedSizesGiveTheLargestBubbleTheThirdLimit) {
+    for (double limit : {0.0, 30.0}) {
+        ChartFixture<> f(41, 0, {{25, 75}, {50, 50}, {1, 4}});
+        Square(f);
+        f.Option(SRGO_FIXED_SIZES);
+        f.display->GetStyle().m_dThirdLimit = limit;
+        f.Draw();
+        const int radius = limit > 0 ? 30 : 20;
+        const RECT large = f.Box(0, 1), small = f.Box(0, 0);
+        EXPECT_NEAR(large.right - large.left, 2 * radius, 2) << limit;
+        EXPECT_NEAR(small.right - small.left, 2 * radius / 4, 2) << limit;
+    }
+}
+
+// A vector with a null item is left out; each vector takes the palette colour of its count (over the
+// quadruples); its start bears the X item's marker; the arrow is a plain line whatever the X item's shape
+// kind, with no symbol at its end.
+TEST(VectorCharts, NullsColoursMarkersAndPlainLines) {
+    ChartFixture<> null(43, 0, {{50}, {50}, {90}, {kNull}});
+    Square(null);
+    null.Draw();
+    EXPECT_FALSE(null.Crossed({110, 110}, 4));
+    EXPECT_TRUE(null.Records(SRGraphFeedback::point).empty());
+
+    // Two quadruples of one item: from (50, 50) right by 20 and from (50, 20) right by 20.
+    ChartFixture<> f(43, 0, {{50}, {50}, {90}, {20}, {50}, {20}, {90}, {20}});
+    Square(f);
+    f.ItemStyle(0, 0).SetShapeKind(2); // a symbol only, in other charts
+    f.ItemStyle(0, 0).m_strShapeName = u"SQUARE";
+    f.Draw();
+    EXPECT_EQ(f.StrokeColourTo({150, 110}), static_cast<long long>(SRGPaletteColour(0))) << f.drawing.Dump();
+    EXPECT_EQ(f.StrokeColourTo({150, 170}), static_cast<long long>(SRGPaletteColour(1))) << f.drawing.Dump();
+    EXPECT_EQ(f.Point(4, 0).y, 170);
+    EXPECT_EQ(f.drawing.Count("Ellipse"), 2) << f.drawing.Dump();
+    EXPECT_TRUE(f.drawing.Has("Ellipse(105,105,115,115,0,0,0,0)")) << f.drawing.Dump();
+    // Nothing drawn about the ends but the line.
+    EXPECT_TRUE(f.drawing.Where([](const GdiRecord& r) { return r.op == "Polygon" && r.args[0] > 140; }).empty())
+        << f.drawing.Dump();
+}
+
+// Option 30 sizes directions and lengths only: offsets stay in data units; and a vector of no length is the
+// small cross even when the longest, scaled up to the third limit, would give it length.
+TEST(VectorCharts, FixedLengthsLeaveOffsetsAndNoLengthAlone) {
+    ChartFixture<> offsets(45, 0, {{50}, {50}, {10}, {-10}});
+    Square(offsets);
+    offsets.Option(SRGO_FIXED_SIZES);
+    offsets.display->GetStyle().m_dThirdLimit = 60;
+    offsets.Draw();
+    EXPECT_EQ(offsets.Point(2, 0).x, 130);
+    EXPECT_EQ(offsets.Point(2, 0).y, 130);
+
+    ChartFixture<> tiny(43, 0, {{50}, {50}, {90}, {1e-15}});
+    Square(tiny);
+    tiny.Option(SRGO_FIXED_SIZES);
+    tiny.display->GetStyle().m_dThirdLimit = 30;
+    tiny.Draw();
+    EXPECT_TRUE(tiny.Crossed({110, 110}, 4)) << tiny.drawing.Dump();
+}
