@@ -519,6 +519,33 @@ TEST_F(EditControlTest, ADoubleClickThatStartsAnEditRedrawsTheCell) {
     EXPECT_TRUE(host.Pending(CellCentre(3, 3)));
 }
 
+// A page printed while the edit is up (a preview redrawn after a click started one) gets the cell as text on
+// its own DC; the window over the screen cell stays where it is.
+TEST_F(EditControlTest, APrintedPageShowsTheEditedCellAsTextAndLeavesTheWindowAlone) {
+    StartTyping(3, 3, u"new");
+    host.Paint();
+    grid.SetPrintingMode(TRUE);
+    edit->SetActive(TRUE);
+    ASSERT_TRUE(edit->IsActive());
+    const CRect onScreen = EditRectInGrid();
+    const bool shown = edit->IsWindowVisible();
+    LoggedDC dc;
+    const COLORREF paper = RGB(10, 20, 30);
+    FillRectColor(&dc, CRect(0, 0, 400, 200), paper);
+    const CRect page(200, 100, 380, 140);
+    edit->Draw(&dc, page, 3, 3, grid.LookupStyleRowCol(3, 3), nullptr);
+    grid.SetPrintingMode(FALSE);
+    int ink = 0;
+    for (int y = page.top; y < page.bottom; ++y) {
+        for (int x = page.left; x < page.right; ++x) {
+            ink += dc.Pixel(x, y) == RGB(0, 0, 0);
+        }
+    }
+    EXPECT_GT(ink, 0) << dc.Log().Dump();
+    EXPECT_EQ(EditRectInGrid(), onScreen);
+    EXPECT_EQ(edit->IsWindowVisible(), shown);
+}
+
 TEST_F(EditControlTest, NothingIsDrawnOverTheCellWhileAnInputMethodComposes) {
     StartTyping(3, 3, u"ab");
     ::SendMessageW(EditWnd(), WM_IME_STARTCOMPOSITION, 0, 0);
