@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace gridtest {
 namespace {
@@ -187,6 +189,22 @@ TEST_F(EditControlTest, TheEditedCellKeepsItsInteriorAndARightAlignedEditIsAPixe
     CRect client;
     edit->GetClientRect(&client);
     EXPECT_EQ(DisplayGetPixel(EditWnd(), client.right - 2, client.bottom / 2), RGB(255, 0, 0));
+    {
+        // The window's erased background is the interior too, before the window paints its text.
+        testsupport::DrawingLog log;
+        ::InvalidateRect(EditWnd(), nullptr, TRUE);
+        ::UpdateWindow(EditWnd());
+        const std::string interior =
+            "FillRect(" + TestGrid::Describe(client) + "," + std::to_string(RGB(255, 0, 0)) + ")";
+        std::vector<std::string> calls;
+        for (const GdiRecord& r : log.OnWindow(EditWnd())) {
+            calls.push_back(GdiFormatRecord(r));
+        }
+        const auto erased = std::find(calls.begin(), calls.end(), interior);
+        const auto painting = std::find(calls.begin(), calls.end(), "SaveDC(1)");
+        EXPECT_LT(erased - calls.begin(), painting - calls.begin()) << log.Dump();
+        EXPECT_NE(painting, calls.end()) << log.Dump();
+    }
     {
         LoggedDC dc;
         const CRect cell = grid.CalcCellRect(3, 3);
