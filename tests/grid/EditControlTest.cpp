@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace gridtest {
 namespace {
@@ -187,6 +189,22 @@ TEST_F(EditControlTest, TheEditedCellKeepsItsInteriorAndARightAlignedEditIsAPixe
     CRect client;
     edit->GetClientRect(&client);
     EXPECT_EQ(DisplayGetPixel(EditWnd(), client.right - 2, client.bottom / 2), RGB(255, 0, 0));
+    {
+        // The window's erased background is the interior too, before the window paints its text.
+        testsupport::DrawingLog log;
+        ::InvalidateRect(EditWnd(), nullptr, TRUE);
+        ::UpdateWindow(EditWnd());
+        const std::string interior =
+            "FillRect(" + TestGrid::Describe(client) + "," + std::to_string(RGB(255, 0, 0)) + ")";
+        std::vector<std::string> calls;
+        for (const GdiRecord& r : log.OnWindow(EditWnd())) {
+            calls.push_back(GdiFormatRecord(r));
+        }
+        const auto erased = std::find(calls.begin(), calls.end(), interior);
+        const auto painting = std::find(calls.begin(), calls.end(), "SaveDC(1)");
+        EXPECT_LT(erased - calls.begin(), painting - calls.begin()) << log.Dump();
+        EXPECT_NE(painting, calls.end()) << log.Dump();
+    }
     {
         LoggedDC dc;
         const CRect cell = grid.CalcCellRect(3, 3);
@@ -517,6 +535,33 @@ TEST_F(EditControlTest, ADoubleClickThatStartsAnEditRedrawsTheCell) {
     grid.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(inner.left + 1, inner.top + 3));
     EXPECT_TRUE(edit->IsActive());
     EXPECT_TRUE(host.Pending(CellCentre(3, 3)));
+}
+
+// A page printed while the edit is up (a preview redrawn after a click started one) gets the cell as text on
+// its own DC; the window over the screen cell stays where it is.
+TEST_F(EditControlTest, APrintedPageShowsTheEditedCellAsTextAndLeavesTheWindowAlone) {
+    StartTyping(3, 3, u"new");
+    host.Paint();
+    grid.SetPrintingMode(TRUE);
+    edit->SetActive(TRUE);
+    ASSERT_TRUE(edit->IsActive());
+    const CRect onScreen = EditRectInGrid();
+    const bool shown = edit->IsWindowVisible();
+    LoggedDC dc;
+    const COLORREF paper = RGB(10, 20, 30);
+    FillRectColor(&dc, CRect(0, 0, 400, 200), paper);
+    const CRect page(200, 100, 380, 140);
+    edit->Draw(&dc, page, 3, 3, grid.LookupStyleRowCol(3, 3), nullptr);
+    grid.SetPrintingMode(FALSE);
+    int ink = 0;
+    for (int y = page.top; y < page.bottom; ++y) {
+        for (int x = page.left; x < page.right; ++x) {
+            ink += dc.Pixel(x, y) == RGB(0, 0, 0);
+        }
+    }
+    EXPECT_GT(ink, 0) << dc.Log().Dump();
+    EXPECT_EQ(EditRectInGrid(), onScreen);
+    EXPECT_EQ(edit->IsWindowVisible(), shown);
 }
 
 TEST_F(EditControlTest, NothingIsDrawnOverTheCellWhileAnInputMethodComposes) {

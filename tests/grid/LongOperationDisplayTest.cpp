@@ -11,6 +11,7 @@
 #include "platform/framework/CStatusBar.h"
 #include "platform/framework/CWinApp.h"
 #include "tests/grid/GridEngineTestSupport.h"
+#include "tests/support/RecordedBoxes.h"
 
 #include <memory>
 #include <optional>
@@ -37,24 +38,14 @@ public:
     int pings = 0;
 };
 
-// Answers message boxes with the button given and notes their types.
-class AnsweredBoxes {
-public:
-    explicit AnsweredBoxes(int answer) {
-        m_previous = DisplaySetMessageBoxResponder(
-            [this, answer](HWND, const std::u16string&, const std::u16string&, UINT type) {
-                types.push_back(type & MB_TYPEMASK);
-                return answer;
-            });
+// The buttons of each box asked.
+std::vector<UINT> Buttons(const testsupport::RecordedBoxes& boxes) {
+    std::vector<UINT> out;
+    for (const UINT type : boxes.types) {
+        out.push_back(type & MB_TYPEMASK);
     }
-    ~AnsweredBoxes() { DisplaySetMessageBoxResponder(m_previous); }
-    AnsweredBoxes(const AnsweredBoxes&) = delete;
-    AnsweredBoxes& operator=(const AnsweredBoxes&) = delete;
-    std::vector<UINT> types;
-
-private:
-    MessageBoxResponder m_previous;
-};
+    return out;
+}
 
 // Counts the idle rounds an operation gives the application.
 class IdleCountingApp : public CWinApp {
@@ -212,12 +203,14 @@ struct AbortCase {
     std::optional<UINT> box; // the confirmation's buttons, none without confirmation
     BOOL aborted;
     BOOL rollback;
+    UINT key = VK_ESCAPE;
 };
 
 TEST_F(LongOperationDisplayTest, EscapeIsConfirmedAndTheAnswerDecides) {
     const AbortCase cases[] = {
         {FALSE, TRUE, IDNO, MB_YESNO, FALSE, FALSE},
         {FALSE, TRUE, IDYES, MB_YESNO, TRUE, FALSE},
+        {FALSE, TRUE, IDYES, MB_YESNO, TRUE, FALSE, VK_CANCEL}, // Ctrl+Break
         {TRUE, TRUE, IDABORT, MB_ABORTRETRYIGNORE, TRUE, FALSE},
         {TRUE, TRUE, IDRETRY, MB_ABORTRETRYIGNORE, TRUE, TRUE},
         {TRUE, TRUE, IDIGNORE, MB_ABORTRETRYIGNORE, FALSE, FALSE},
@@ -226,7 +219,7 @@ TEST_F(LongOperationDisplayTest, EscapeIsConfirmedAndTheAnswerDecides) {
     for (const AbortCase& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "rollback " << c.canRollback << ", confirm " << c.confirm << ", answer " << c.answer);
-        AnsweredBoxes boxes(c.answer);
+        testsupport::RecordedBoxes boxes(c.answer);
         frame->keys.clear();
         frame->pings = 0;
         CGXLongOperation operation;
@@ -235,12 +228,14 @@ TEST_F(LongOperationDisplayTest, EscapeIsConfirmedAndTheAnswerDecides) {
         state.confirmAbort = c.confirm;
         now += 750;
         frame->PostMessage(WM_USER + 5, 0, 0);
-        frame->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        frame->PostMessage(WM_KEYDOWN, c.key, 0);
         BOOL aborted = FALSE;
         EXPECT_TRUE(operation.CheckAbort(aborted));
         EXPECT_EQ(aborted, c.aborted);
         EXPECT_EQ(state.rollback, c.rollback);
-        EXPECT_EQ(boxes.types, c.box ? std::vector<UINT>{*c.box} : std::vector<UINT>{});
+        EXPECT_EQ(Buttons(boxes), c.box ? std::vector<UINT>{*c.box} : std::vector<UINT>{});
+        EXPECT_EQ(boxes.texts, c.box ? std::vector<std::u16string>{u"Do you want to abort the operation?"}
+                                     : std::vector<std::u16string>{});
         EXPECT_TRUE(frame->keys.empty()) << "keys are dropped while an operation runs";
         EXPECT_EQ(frame->pings, 1) << "other messages are dispatched";
         if (!c.aborted) {
@@ -274,11 +269,11 @@ TEST_F(LongOperationDisplayTest, EscapeStopsAStoreIntoAHundredThousandRowsAndLea
         }
         return ticks;
     };
-    AnsweredBoxes boxes(IDYES);
+    testsupport::RecordedBoxes boxes(IDYES);
     CGXStyle value;
     value.SetValue(u"x");
     EXPECT_FALSE(grid.SetStyleRange(CGXRange(1, 1, kRows, kCols), &value)) << "stopped";
-    EXPECT_EQ(boxes.types, (std::vector<UINT>{MB_YESNO}));
+    EXPECT_EQ(Buttons(boxes), (std::vector<UINT>{MB_YESNO}));
 
     // The progress rose in the status bar, with the hint to press Escape; "Done." ends it.
     const CString storing = GridLibraryState::Instance().GetText(kTextStoringCells);

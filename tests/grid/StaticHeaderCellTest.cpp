@@ -52,7 +52,7 @@ protected:
 
 TEST_F(StaticHeaderCellTest, StaticTextSitsInsideTheMarginOnTheSideOfItsAlignment) {
     const int margin = CGXStatic::TextMargin();
-    EXPECT_GE(margin, 2);
+    EXPECT_EQ(margin, 2); // half the platform's 4-pixel window frame
     const CRect cell(100, 20, 200, 38);
     CGXStyle style;
     style.SetValue(u"ab");
@@ -211,6 +211,7 @@ TEST_F(StaticHeaderCellTest, NothingIsWrittenForAnEmptyValueOrACellOfOnePixel) {
     DrawCell(staticCell, style, CRect(0, 0, 1, 18));
     DrawCell(staticCell, style, CRect(0, 0, 100, 1));
     DrawCell(header, style, CRect(0, 0, 1, 18));
+    DrawCell(header, style, CRect(0, 0, 100, 1));
     EXPECT_TRUE(dc.Texts().empty());
     // The header draws not even its face.
     EXPECT_EQ(dc.Pixel(0, 0), kBackground);
@@ -374,16 +375,18 @@ TEST_F(StaticHeaderCellTest, APrintedHeaderGetsALineOnEachBareEdgeThatIsPrinted)
     struct Case {
         const char* name;
         ROWCOL row;
+        ROWCOL col;
         BOOL horizontal;
         BOOL vertical;
         bool bottomLine;
         bool rightLine;
     };
     const Case cases[] = {
-        {"header, both printed", 0, TRUE, TRUE, true, true},
-        {"header, horizontal only", 0, TRUE, FALSE, true, false},
-        {"header, vertical only", 0, FALSE, TRUE, false, true},
-        {"body cell", 2, TRUE, TRUE, false, false},
+        {"header, both printed", 0, 2, TRUE, TRUE, true, true},
+        {"header, horizontal only", 0, 2, TRUE, FALSE, true, false},
+        {"header, vertical only", 0, 2, FALSE, TRUE, false, true},
+        {"row header", 2, 0, TRUE, TRUE, true, true},
+        {"body cell", 2, 2, TRUE, TRUE, false, false},
     };
     // An edge the style gives a border of its own gets none.
     CGXStyle bordered(style);
@@ -394,7 +397,7 @@ TEST_F(StaticHeaderCellTest, APrintedHeaderGetsALineOnEachBareEdgeThatIsPrinted)
         FillRectColor(&dc, CRect(0, 0, 400, 200), kBackground);
         properties->printHorizontalLines = c.horizontal;
         properties->printVerticalLines = c.vertical;
-        header.Draw(&dc, cell, c.row, 2, style, &style);
+        header.Draw(&dc, cell, c.row, c.col, style, &style);
         EXPECT_EQ(blackIn(bottomEdge) > 0, c.bottomLine);
         EXPECT_EQ(blackIn(rightEdge) > 0, c.rightLine);
     }
@@ -402,7 +405,15 @@ TEST_F(StaticHeaderCellTest, APrintedHeaderGetsALineOnEachBareEdgeThatIsPrinted)
     properties->printHorizontalLines = TRUE;
     header.Draw(&dc, cell, 0, 2, bordered, &bordered);
     EXPECT_EQ(blackIn(bottomEdge), 0) << "the style's own border";
+    // A marked header prints its text a pixel further right and down, as on the screen.
+    dc.Clear();
+    header.Draw(&dc, cell, 0, 2, style, &style);
+    grid.InstallFeature<MarkAll>(kFeatureMarkEditHeader);
+    header.Draw(&dc, cell, 0, 2, style, &style);
     grid.SetPrintingMode(FALSE);
+    ASSERT_EQ(dc.Texts().size(), 2u);
+    EXPECT_EQ(dc.Texts()[1].x, dc.Texts()[0].x + 1);
+    EXPECT_EQ(dc.Texts()[1].y, dc.Texts()[0].y + 1);
 }
 
 TEST_F(StaticHeaderCellTest, AHeaderFramesTheCurrentCellWithAFocusRectangle) {

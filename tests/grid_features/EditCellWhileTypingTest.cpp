@@ -5,6 +5,7 @@
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "tests/grid_features/EditingTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 namespace gridtest {
 namespace {
@@ -59,6 +60,31 @@ TEST_F(EditCellWhileTypingTest, ATextFloatsOverItsEmptyNeighboursAsItIsTyped) {
     // Cancelled, the stored (empty) text floats again.
     grid.TransferCurrentCell(FALSE);
     EXPECT_EQ(FloatsTo(4, 2), 2u);
+}
+
+// Text put into the edit from outside (a replace, a paste) floats the cell at once; the next paint moves
+// the window over the floated cells.
+TEST_F(EditCellWhileTypingTest, TheWindowAndTheInteriorFollowTheTextWhenAnInsertionFloatsIt) {
+    grid.SetFloatCellsMode(2);
+    grid.SetStyleRange(CGXRange().SetTable(), &CGXStyle().SetFloatCell(TRUE).SetFloodCell(TRUE));
+    grid.SetStyleRange(CGXRange(4, 2, 4, 2), &CGXStyle().SetInteriorColor(RGB(255, 0, 0)));
+    Type(4, 2, u"ab");
+    host.Paint();
+    const CRect own = grid.CalcCellRect(4, 2);
+    Edit()->ReplaceSelection(u"a text that is far too long for one cell of the grid");
+    ASSERT_GT(FloatsTo(4, 2), 2u);
+    testsupport::DrawingLog log;
+    host.Paint();
+    // The floated cells' interior is drawn round the window.
+    const auto filled = log.Where([&](const GdiRecord& r) {
+        return r.op == "FillRect" && r.args[0] == own.left && r.args[2] > own.right && r.args[4] == RGB(255, 0, 0);
+    });
+    EXPECT_FALSE(filled.empty()) << log.Dump();
+    CRect window;
+    Edit()->GetWindowRect(&window);
+    grid.ScreenToClient(&window);
+    EXPECT_GT(window.right, own.right);
+    EXPECT_EQ(window.left, Edit()->GetInnerRect(4, 2, &own).left);
 }
 
 TEST_F(EditCellWhileTypingTest, WithTheRangeClipboardDeleteAndPasteWorkOnCells) {
