@@ -12,6 +12,7 @@
 #include "receiver/ReceiverState.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/GridTestHost.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,52 @@ TEST_F(SatEnableGridTest, EnableMaskChecksItsSatellitesOnly) {
     EXPECT_EQ(grid->GetValueRowCol(2, 1), CString(u"1"));
     EXPECT_EQ(grid->GetValueRowCol(4, 1), CString(u"1"));
     EXPECT_FALSE(grid->GetParam()->m_bLockUpdate);
+}
+
+// A new mask shows at once in a grid on the screen: both check-box rows are drawn again, the boxes of PRN 1
+// and 17 checked and the thirty others not.
+TEST_F(SatEnableGridTest, NewMaskIsDrawnAtOnce) {
+    ASSERT_NE(grid, nullptr);
+    grid->UpdateWindow();
+    testsupport::DrawingLog log;
+    grid->SetEnableMask(0x00010001);
+    grid->UpdateWindow();
+    int checked = 0, unchecked = 0;
+    for (const GdiRecord& box : log.Of("StretchDIBits")) {
+        // The box's picture is taken from a strip: unchecked first, then checked.
+        const long long index = box.args.at(4) / box.args.at(6);
+        ++(index == 1 ? checked : unchecked);
+        if (index == 1) {
+            const CRect prn1 = grid->CalcCellRect(CSatEnableGridWnd::CellRow(1), CSatEnableGridWnd::CellCol(1));
+            const CRect prn17 =
+                grid->CalcCellRect(CSatEnableGridWnd::CellRow(17), CSatEnableGridWnd::CellCol(17));
+            const CPoint at(static_cast<int>(box.args.at(0)), static_cast<int>(box.args.at(1)));
+            EXPECT_TRUE(prn1.PtInRect(at) || prn17.PtInRect(at)) << at.x << "," << at.y;
+        }
+    }
+    EXPECT_EQ(checked, 2) << log.Dump();
+    EXPECT_EQ(unchecked, 30) << log.Dump();
+}
+
+// A double click on a check box is one click: its second press neither toggles the box back nor changes
+// the mask again.
+TEST_F(SatEnableGridTest, DoubleClickTogglesACheckBoxOnce) {
+    ASSERT_NE(grid, nullptr);
+    DisplayUseTestClock(100000); // both clicks well within the double-click time
+    g_interfaceMode = kModeMotorolaBinary;
+    grid->SetEnableMask(0);
+    CPoint at = grid->CalcCellRect(2, 5).CenterPoint();
+    grid->ClientToScreen(&at);
+    for (int press = 0; press < 2; ++press) {
+        DisplayInjectMouse(WM_LBUTTONDOWN, at);
+        DisplayInjectMouse(WM_LBUTTONUP, at);
+    }
+    MSG msg{};
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(grid->GetValueRowCol(2, 5), CString(u"1"));
+    EXPECT_EQ(grid->GetEnableMask(), 0x00000010u);
 }
 
 TEST_F(SatEnableGridTest, ClickedCheckBoxSetsOrClearsItsBitExceptOnUblox) {

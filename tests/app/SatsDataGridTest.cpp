@@ -8,6 +8,7 @@
 #include "grid/cells/CGXProgressCtrl.h"
 #include "grid/param/CGXGridParam.h"
 #include "grid/param/CGXProperties.h"
+#include "grid/style/CGXFont.h"
 #include "grid/style/CGXPenValue.h"
 #include "grid/style/CGXStyle.h"
 #include "platform/display/VirtualKeys.h"
@@ -16,6 +17,7 @@
 #include "platform/gdi/SystemColors.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/GridTestHost.h"
+#include "tests/support/DrawingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -392,6 +394,77 @@ TEST_F(SatsDataGridTest, TheFocusLandsOnASortButtonThatSpacePresses) {
     Key(WM_KEYUP, VK_SPACE);
     EXPECT_TRUE(Latched(1));
     EXPECT_EQ(host->notices, std::vector<int>{0});
+}
+
+// What a paint of the grid drew for one sort button: where its caption was written, the font and text colour in
+// force as the caption was written, and how many one-pixel sides of a focus frame (in the button-shadow
+// colour) were drawn around it.
+struct PaintedButton {
+    CPoint caption{-1, -1};
+    std::u16string face;
+    COLORREF textColour = CLR_INVALID;
+    int focusSides = 0;
+};
+
+PaintedButton PaintButton(CSatsDataGrid& grid, ROWCOL col) {
+    const CString text = grid.LookupStyleRowCol(1, col).GetChoicesList();
+    const std::u16string caption(static_cast<LPCTSTR>(text));
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(grid.GetSafeHwnd());
+    PaintedButton painted;
+    COLORREF background = CLR_INVALID;
+    std::u16string face;
+    COLORREF textColour = CLR_INVALID;
+    bool seen = false;
+    for (const GdiRecord& r : log.Records()) {
+        if (r.op == "SetBkColor") {
+            background = static_cast<COLORREF>(r.args.at(0));
+        } else if (r.op == "SetTextColor") {
+            textColour = static_cast<COLORREF>(r.args.at(0));
+        } else if (r.op == "SelectFont") {
+            face = r.text;
+        } else if (r.op == "TextOut" && r.text == caption) {
+            painted = {CPoint(static_cast<int>(r.args.at(0)), static_cast<int>(r.args.at(1))), face, textColour, 0};
+            seen = true;
+        } else if (seen && r.op == "ExtTextOut" && r.text.empty() && (r.args.at(2) & ETO_OPAQUE) &&
+                   r.args.at(5) - r.args.at(3) == 1 &&
+                   background == GridSysColorCache::GetColor(COLOR_BTNSHADOW)) {
+            ++painted.focusSides;
+        } else if (seen && r.op == "DrawEdge") {
+            seen = false; // the next button's drawing
+        }
+    }
+    EXPECT_NE(painted.caption, CPoint(-1, -1)) << "no caption " << apptest::Narrow(text) << "\n"
+                                                << log.Dump();
+    return painted;
+}
+
+// A latched button's caption moves one pixel right and down with its face; the button with the keyboard
+// focus has a frame around its caption, the others none.
+TEST_F(SatsDataGridTest, LatchedCaptionSitsOnePixelInAndOnlyTheFocusedButtonIsFramed) {
+    Make();
+    const PaintedButton out = PaintButton(*grid, 4);
+    EXPECT_EQ(out.focusSides, 0);
+    grid->SortButton(4)->SetChecked();
+    const PaintedButton in = PaintButton(*grid, 4);
+    EXPECT_EQ(in.caption, out.caption + CPoint(1, 1));
+
+    grid->SetFocus(); // the first button becomes the current cell
+    EXPECT_EQ(PaintButton(*grid, 1).focusSides, 2);
+    EXPECT_EQ(PaintButton(*grid, 4).focusSides, 0);
+}
+
+// The caption is written in the header cell's own font and text colour.
+TEST_F(SatsDataGridTest, CaptionTakesTheCellsFontAndTextColour) {
+    Make();
+    CGXFont font;
+    font.SetFaceName(u"Courier New").SetSize(14);
+    CGXStyle look;
+    look.SetFont(font).SetTextColor(RGB(200, 0, 0));
+    grid->SetStyleRange(CGXRange(1, 5, 1, 5), &look);
+    const PaintedButton painted = PaintButton(*grid, 5);
+    EXPECT_EQ(painted.face, u"Courier New");
+    EXPECT_EQ(painted.textColour & 0xFFFFFF, RGB(200, 0, 0));
 }
 
 TEST_F(SatsDataGridTest, ArrowsCycleThroughTheSortButtons) {

@@ -12,6 +12,7 @@
 #include "dialogs/CSyncClockDialog.h"
 #include "dialogs/CTimingDialog.h"
 #include "grid/style/CGXStyle.h"
+#include "platform/commdlg/CommDlg.h"
 #include "platform/controls/CommonControls.h"
 
 #include "DialogRecorders.h"
@@ -180,6 +181,52 @@ TEST_F(ReceiverDialogWindows, ReceiverTypeShowsAndStoresTheRadioChoice) {
     ReceiverIdentity id;
     ASSERT_TRUE(dlg.GetIdentity(id));
     EXPECT_EQ(id.activeChannels, 12);
+    dlg.DestroyWindow();
+}
+
+// Each choice shows its firmware range under its receiver family: the button's caption, inside the group box
+// of that family.
+TEST_F(ReceiverDialogWindows, ReceiverTypeShowsEachRangeUnderItsFamily) {
+    COncoreIdDialog dlg;
+    ASSERT_TRUE(dlg.Create(COncoreIdDialog::IDD));
+    struct Group {
+        CString caption;
+        CRect rect;
+    };
+    std::vector<Group> groups;
+    for (CWnd* child = dlg.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if ((child->GetStyle() & 0x0F) == BS_GROUPBOX) {
+            Group group;
+            child->GetWindowTextW(group.caption);
+            child->GetWindowRect(&group.rect);
+            groups.push_back(group);
+        }
+    }
+    EXPECT_EQ(groups.size(), 4u);
+    const char16_t* const vp = u"VP, XT, PVT6";
+    const char16_t* const ut = u"UT, UT+";
+    const char16_t* const gt = u"GT, GT+, SL";
+    const struct {
+        const char16_t* family;
+        const char16_t* range;
+    } choices[COncoreIdDialog::kChoiceCount] = {
+        {vp, u"up to 6.9"}, {vp, u"7.0 - 7.9"},  {vp, u"8.0 - 8.7"}, {vp, u"8.8 and up"},
+        {ut, u"up to 1.5"}, {ut, u"1.6 - 1.9"},  {ut, u"2.0 and up"}, {gt, u"up to 1.5"},
+        {gt, u"1.6 - 1.9"}, {gt, u"2.0 and up"}, {u"M12, M12+, M12M", u"1.0 and up"},
+    };
+    for (int i = 0; i < COncoreIdDialog::kChoiceCount; ++i) {
+        SCOPED_TRACE(testing::Message() << "choice " << i);
+        EXPECT_EQ(Text(dlg, COncoreIdDialog::kChoiceIds[i]), CString(choices[i].range));
+        CRect button;
+        dlg.GetDlgItem(static_cast<int>(COncoreIdDialog::kChoiceIds[i]))->GetWindowRect(&button);
+        CString inside;
+        for (const Group& group : groups) {
+            if (group.rect.PtInRect(button.CenterPoint())) {
+                inside = group.caption;
+            }
+        }
+        EXPECT_EQ(inside, CString(choices[i].family));
+    }
     dlg.DestroyWindow();
 }
 
@@ -1280,6 +1327,36 @@ TEST_F(ReceiverDialogWindows, FirmwareUploadEndsTheDialogWithOkAndARefusalWithCa
         EXPECT_EQ(dlg.DoModal(), c.ended);
         EXPECT_EQ(dlg.choices, c.portReady ? 1 : 0);
     }
+}
+
+// The engine upload asks for a u-blox image: the file dialog's title and file types name it. Cancelled, it
+// sends nothing and leaves the upload dialog up.
+TEST_F(ReceiverDialogWindows, EngineUploadAsksForAModuleImage) {
+    SilentUploadHost host;
+    CGpsRxUpld dlg(host);
+    ASSERT_TRUE(dlg.Create(CGpsRxUpld::IDD));
+    dlg.ShowWindow(SW_SHOW);
+    std::vector<CString> types;
+    testsupport::ModalScript script{
+        testsupport::ModalScript::Look([&types](HWND chooser) {
+            const HWND combo = ::GetDlgItem(chooser, cmb1);
+            const int count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                TCHAR text[256] = {};
+                ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                types.emplace_back(text);
+            }
+        }),
+        testsupport::ModalScript::Click(IDCANCEL),
+    };
+    Command(dlg, CGpsRxUpld::kEngineUploadId);
+    EXPECT_TRUE(script.Done());
+    ASSERT_FALSE(script.Captions().empty());
+    EXPECT_EQ(script.Captions().front(), u"GPS UBX Module Firmware Upload File (*.BIN)");
+    EXPECT_EQ(types, (std::vector<CString>{u"GPS UBX Module Firmware Upload Files (*.bin)", u"All Files (*.*)"}));
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    dlg.DestroyWindow();
 }
 
 TEST_F(ReceiverDialogWindows, FirmwareUploadCountsAsRunningWhileItsLinesAreEchoedAndThenEnds) {
