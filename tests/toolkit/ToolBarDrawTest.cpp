@@ -1,5 +1,5 @@
-// How toolbar buttons look in each state, drawn off-screen from a known image, and the large images the
-// store stretches from the normal strip.
+// How toolbar buttons look in each state, drawn off-screen from a known image, the bar's borders and
+// separators, and the large images the store stretches from the normal strip.
 #include "DrawnFills.h"
 #include "ToolBarTestSupport.h"
 
@@ -292,6 +292,48 @@ TEST_F(ToolBarDrawTest, BordersAreLinesInTheLightAndFaceColours) {
     ASSERT_FALSE(fills.empty());
     EXPECT_EQ(fills.front().rect, CRect(0, client.Height() - 2, client.Width() - 1, client.Height() - 1))
         << log.Dump();
+}
+
+// A separator within a row of a flat bar is a shadow line and a highlight line at its middle, on the face
+// colour unless the bar's buttons are transparent; a bar without flat borders leaves it undrawn.
+TEST_F(ToolBarDrawTest, ASeparatorInARowIsAShadowAndAHighlightLine) {
+    using toolkittest::DrawnFill;
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    struct Case {
+        const char* name;
+        BOOL flat;
+        DWORD exStyle;
+        bool faceFill;
+        bool lines;
+    } cases[] = {
+        {"flat", TRUE, 0, true, true},
+        {"flat and transparent", TRUE, CBRS_EX_TRANSPARENT, false, true},
+        {"raised", FALSE, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, 0, ID_FIRST_CMD + 1}, AFX_IDW_TOOLBAR, c.flat);
+        ASSERT_TRUE(pBar);
+        pBar->m_dwExStyle |= c.exStyle;
+        const SECStdBtn& sep = *pBar->m_btns[1];
+        ASSERT_TRUE(sep.m_nStyle & SEC_TBBS_SEPARATOR);
+        ASSERT_FALSE(sep.m_nStyle & SEC_TBBS_WRAPPED);
+        testsupport::DrawingLog log;
+        Painted p;
+        Paint(*pBar, p);
+        const std::vector<DrawnFill> fills = toolkittest::DrawnFills(log);
+        auto drawn = [&](const CRect& rect, COLORREF colour) {
+            return std::find(fills.begin(), fills.end(), DrawnFill{rect, colour}) != fills.end();
+        };
+        const int x = sep.m_x + sep.m_cx / 2;
+        EXPECT_EQ(drawn(CRect(sep.m_x, sep.m_y, sep.m_x + sep.m_cx, sep.m_y + sep.m_cy), face), c.faceFill)
+            << log.Dump();
+        EXPECT_EQ(drawn(CRect(x, sep.m_y, x + 1, sep.m_y + sep.m_cy), shadow), c.lines);
+        EXPECT_EQ(drawn(CRect(x + 1, sep.m_y, x + 2, sep.m_y + sep.m_cy), hilite), c.lines);
+        pBar->DestroyWindow();
+    }
 }
 
 } // namespace
