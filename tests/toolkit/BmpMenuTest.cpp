@@ -1,5 +1,6 @@
 // Bitmap menus: which items a host's pop-up menus hand to the plug-in, how they measure and draw, mnemonic
 // keys, items the host relabels, and plain items again when the plug-in goes.
+#include "DrawnFills.h"
 #include "ToolBarTestSupport.h"
 
 #include "toolkit/menus/SECBmpMenuPlugIn.h"
@@ -12,6 +13,7 @@
 #include <climits>
 #include <set>
 #include <utility>
+#include <vector>
 
 using namespace tbtest;
 
@@ -317,6 +319,117 @@ TEST_F(BmpMenuTest, ThePlugInLeavesPlainItemsWithTheirTextsBehind) {
     }
     EXPECT_TRUE(Item(3).fType & MFT_OWNERDRAW) << "someone else's item stays theirs";
     EXPECT_TRUE(::IsWindow(m_host.m_hWnd));
+}
+
+// What an item draws in each state: the texts' colours and places, the image box's edge and fills, and the
+// disabled and checked images through their masks.
+TEST_F(BmpMenuTest, EachItemStateDrawsItsColoursEdgesAndImage) {
+    InitPopup();
+    const COLORREF menu = ::GetSysColor(COLOR_MENU);
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF text = ::GetSysColor(COLOR_MENUTEXT);
+    const COLORREF highlightText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    const COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    constexpr long long DISABLED_ROP = 0xB8074A;
+    constexpr long long CHECKED_ROP = 0xE20746;
+    // The label's draws: colour and left edge, in order.
+    struct Label {
+        COLORREF colour;
+        int left;
+        bool operator==(const Label&) const = default;
+    };
+    struct Case {
+        const char* name;
+        int pos;
+        UINT state;
+        std::vector<Label> labels;
+        int edge; // the image frame's DrawEdge, 0 for none
+        int disabledBlits;
+        int checkedBlits;
+        std::vector<toolkittest::DrawnFill> fills; // among the fills
+    } cases[] = {
+        {"normal", 0, 0, {{text, 23}}, 0, 0, 0, {{CRect(1, 0, 21, 24), menu}, {CRect(22, 0, 200, 24), menu}}},
+        {"selected",
+         0,
+         ODS_SELECTED,
+         {{highlightText, 23}},
+         BDR_RAISEDINNER,
+         0,
+         0,
+         {{CRect(1, 0, 21, 24), menu}, {CRect(21, 0, 22, 24), menu}, {CRect(22, 0, 200, 24), highlight}}},
+        {"checked", 0, ODS_CHECKED, {{text, 23}}, BDR_SUNKENOUTER, 0, 1, {}},
+        {"checked and selected",
+         0,
+         ODS_CHECKED | ODS_SELECTED,
+         {{highlightText, 23}},
+         BDR_SUNKENOUTER,
+         0,
+         0,
+         {}},
+        {"disabled", 0, ODS_DISABLED, {{hilite, 24}, {grey, 23}}, 0, 2, 0, {}},
+        {"disabled and selected", 0, ODS_DISABLED | ODS_SELECTED, {{menu, 23}}, 0, 2, 0, {}},
+        {"no image, selected",
+         4,
+         ODS_SELECTED,
+         {{highlightText, 23}},
+         0,
+         0,
+         0,
+         {{CRect(1, 0, 21, 24), highlight},
+          {CRect(21, 0, 22, 24), highlight},
+          {CRect(22, 0, 200, 24), highlight}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::DrawingLog log;
+        HBITMAP bmp = nullptr;
+        HDC dc = DrawItem(c.pos, c.state, bmp);
+        const std::u16string label = c.pos == 0 ? u"&Open" : u"&Other";
+        std::vector<Label> labels;
+        COLORREF colour = CLR_INVALID;
+        int edge = 0;
+        int disabledBlits = 0;
+        int checkedBlits = 0;
+        for (const GdiRecord& r : log.Records()) {
+            if (r.op == "SetTextColor") {
+                colour = static_cast<COLORREF>(r.args[0]);
+            } else if (r.op == "DrawText" && r.text == label) {
+                labels.push_back({colour, static_cast<int>(r.args[0])});
+            } else if (r.op == "DrawEdge") {
+                edge = static_cast<int>(r.args[4]);
+                EXPECT_EQ(CRect(static_cast<int>(r.args[0]), static_cast<int>(r.args[1]),
+                                static_cast<int>(r.args[2]), static_cast<int>(r.args[3])),
+                          CRect(1, 2, 21, 21))
+                    << "19 high, centred in the box";
+            } else if (r.op == "BitBlt") {
+                disabledBlits += r.args.back() == DISABLED_ROP;
+                checkedBlits += r.args.back() == CHECKED_ROP;
+            }
+        }
+        EXPECT_EQ(labels, c.labels) << log.Dump();
+        EXPECT_EQ(edge, c.edge);
+        EXPECT_EQ(disabledBlits, c.disabledBlits);
+        EXPECT_EQ(checkedBlits, c.checkedBlits);
+        const std::vector<toolkittest::DrawnFill> fills = toolkittest::DrawnFills(log);
+        for (const toolkittest::DrawnFill& f : c.fills) {
+            EXPECT_NE(std::find(fills.begin(), fills.end(), f), fills.end()) << f << "\n" << log.Dump();
+        }
+        if (c.state & ODS_DISABLED) {
+            EXPECT_EQ(::GetPixel(dc, 1 + 2 + 5 + 2, 12), ::GetSysColor(COLOR_BTNSHADOW))
+                << "the image embossed";
+        }
+        FreeDC(dc, bmp);
+    }
+
+    // The default item's label is drawn in the bold font.
+    testsupport::DrawingLog log;
+    HBITMAP bmp = nullptr;
+    HDC dc = DrawItem(0, ODS_DEFAULT, bmp);
+    const std::vector<GdiRecord> fonts = log.Of("SelectFont");
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(fonts.front().args[1], FW_BOLD);
+    FreeDC(dc, bmp);
 }
 
 } // namespace

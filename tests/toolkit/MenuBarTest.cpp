@@ -3,6 +3,8 @@
 // another menu while one is open, the system icon).
 #include "ToolBarTestSupport.h"
 
+#include "support/DrawingLog.h"
+
 #include "toolkit/frames/SECMenuBarFeature.h"
 #include "toolkit/menus/SECTBMenuBtn.h"
 
@@ -322,6 +324,42 @@ TEST_F(MenuBarTest, DoubleClickingTheSystemIconWhileItsMenuIsOpenPostsItsDefault
     m_frame->PostMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(3, 3));
     m_bar->OpenSystemMenu();
     EXPECT_TRUE(Queued(WM_SYSCOMMAND, SC_CLOSE)) << "the default item, SC_CLOSE when there was none";
+}
+
+// A title is its text on the button face, 4 pixels in and 3 down (one more each way while pressed), in the
+// menu text colour and the bar's font.
+TEST_F(MenuBarTest, ATitleIsDrawnInTheMenuTextColourAndSinksWhenPressed) {
+    SECTBMenuBtn* pEdit = m_bar->GetMenuButton(1);
+    ASSERT_TRUE(pEdit);
+    LOGFONTW barFont{};
+    ASSERT_TRUE(::GetObjectW(m_bar->GetFont(), sizeof barFont, &barFont));
+    testsupport::DrawingLog log; // open before the bar's first paint makes its button buffer
+    for (const bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed ? "pressed" : "plain");
+        pEdit->m_nStyle =
+            pressed ? (pEdit->m_nStyle | SEC_TBBS_PRESSED) : (pEdit->m_nStyle & ~SEC_TBBS_PRESSED);
+        log.Clear();
+        testsupport::DrawingLog::Paint(m_bar->m_hWnd);
+        COLORREF colour = CLR_INVALID;
+        long long fontHeight = 0;
+        int titles = 0;
+        for (const GdiRecord& r : log.Records()) {
+            if (r.op == "SetTextColor") {
+                colour = static_cast<COLORREF>(r.args[0]);
+            } else if (r.op == "SelectFont") {
+                fontHeight = r.args[0];
+            } else if (r.op == "DrawText" && r.text == u"&Edit") {
+                ++titles;
+                EXPECT_EQ(colour, ::GetSysColor(COLOR_MENUTEXT));
+                EXPECT_EQ(fontHeight, barFont.lfHeight);
+                // In the button's buffer, whose origin is the button's corner.
+                EXPECT_EQ(CPoint(static_cast<int>(r.args[0]), static_cast<int>(r.args[1])),
+                          pressed ? CPoint(5, 4) : CPoint(4, 3));
+                EXPECT_EQ(r.args[4], DT_SINGLELINE);
+            }
+        }
+        EXPECT_EQ(titles, 1) << log.Dump();
+    }
 }
 
 } // namespace

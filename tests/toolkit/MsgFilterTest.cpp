@@ -1,5 +1,8 @@
 // Message filters: the tree (stop bit, descriptors switching filters, clones) and the toolkit's caption
-// buttons (which show for which frame styles and states, and a click that becomes a system command).
+// buttons (which show for which frame styles and states, how they draw, and a click that becomes a system
+// command).
+#include "DrawnFills.h"
+
 #include "platform/framework/FrameworkTestSupport.h"
 
 #include "toolkit/captions/SECCaptionControlMsgFilter.h"
@@ -160,6 +163,50 @@ TEST_F(CaptionButtonTest, ClickingCloseTracksItAndPostsTheSystemCommand) {
 
     // Pressed elsewhere in the caption, the buttons let the frame have it.
     EXPECT_EQ(m_list->FilterMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(window.left + 30, pt.y), nullptr), 0u);
+}
+
+// The shown buttons draw themselves on the frame's window DC for each message that repaints the caption:
+// the standard caption glyph their id names, greyed when inactive, pushed while pressed over it; a button
+// with no room draws nothing.
+TEST_F(CaptionButtonTest, ButtonsDrawTheirGlyphsOnTheCaptionGreyedOrPushed) {
+    using toolkittest::DrawnFrameControl;
+    ASSERT_EQ(Shown(WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX, 0, SW_SHOW),
+              (std::vector<std::pair<int, bool>>{
+                  {SEC_CAPTION_CLOSE, false}, {SEC_CAPTION_MAX, false}, {SEC_CAPTION_MIN, true}}));
+    auto button = [&](int id) { return static_cast<SECCaptionControlMsgFilter*>(m_list->FindFilter(id)); };
+    auto drawn = [&](int id, UINT extra) {
+        return DrawnFrameControl{button(id)->m_rect, DFC_CAPTION, static_cast<UINT>(id) | extra};
+    };
+    const std::vector<DrawnFrameControl> all = {drawn(SEC_CAPTION_CLOSE, 0), drawn(SEC_CAPTION_MAX, 0),
+                                                drawn(SEC_CAPTION_MIN, DFCS_INACTIVE)};
+    for (const UINT message : {UINT{WM_NCPAINT}, UINT{WM_NCACTIVATE}, UINT{WM_SETTEXT}, UINT{WM_SETCURSOR}}) {
+        SCOPED_TRACE(message);
+        testsupport::DrawingLog log;
+        m_list->FilterMessage(message, 1, 0, nullptr);
+        EXPECT_EQ(toolkittest::DrawnFrameControls(log, m_frame->m_hWnd), all) << log.Dump();
+    }
+
+    // Pressing the maximise button draws it pushed; moving off and back draws it raised and pushed again;
+    // releasing draws it raised.
+    CRect window;
+    m_frame->GetWindowRect(&window);
+    const CPoint over = button(SEC_CAPTION_MAX)->m_rect.CenterPoint() + window.TopLeft();
+    auto clientPoint = [&](CPoint screen) {
+        m_frame->ScreenToClient(&screen);
+        return MAKELPARAM(screen.x, screen.y);
+    };
+    testsupport::DrawingLog log;
+    m_list->FilterMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(over.x, over.y), nullptr);
+    m_list->FilterMessage(WM_MOUSEMOVE, 0, clientPoint(CPoint(window.left + 5, over.y)), nullptr);
+    m_list->FilterMessage(WM_MOUSEMOVE, 0, clientPoint(over), nullptr);
+    m_list->FilterMessage(WM_LBUTTONUP, 0, clientPoint(CPoint(window.left + 5, over.y)), nullptr);
+    EXPECT_EQ(
+        toolkittest::DrawnFrameControls(log, m_frame->m_hWnd),
+        (std::vector<DrawnFrameControl>{drawn(SEC_CAPTION_MAX, DFCS_PUSHED), drawn(SEC_CAPTION_MAX, 0),
+                                        drawn(SEC_CAPTION_MAX, DFCS_PUSHED), drawn(SEC_CAPTION_MAX, 0)}));
+    MSG msg{};
+    EXPECT_FALSE(::PeekMessageW(&msg, m_frame->m_hWnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE))
+        << "released away from the button";
 }
 
 } // namespace

@@ -1,10 +1,13 @@
-// How toolbar buttons look in each state, drawn off-screen from a known image, and the large images the
-// store stretches from the normal strip.
+// How toolbar buttons look in each state, drawn off-screen from a known image, the bar's borders and
+// separators, and the large images the store stretches from the normal strip.
+#include "DrawnFills.h"
 #include "ToolBarTestSupport.h"
 
 #include "toolkit/base/ToolkitResourceIds.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace tbtest;
 
@@ -217,6 +220,120 @@ TEST_F(ToolBarDrawTest, LargeImagesAreStretchedFromTheNormalStripWhenThereIsNoLa
     EXPECT_EQ(pBar->m_btns[0]->m_cx, 29);
     EXPECT_EQ(pBar->m_btns[0]->m_cy, 31);
     EXPECT_EQ(pBar->m_btns[1]->m_cx, 10);
+}
+
+// Flat borders are one-pixel lines: left and top light (highlight with the 3D bit, else face), right and
+// bottom face; a bar without a docking context also gets a face line over a highlight line across its top.
+TEST_F(ToolBarDrawTest, BordersAreLinesInTheLightAndFaceColours) {
+    using toolkittest::DrawnFill;
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD});
+    ASSERT_TRUE(pBar);
+    CRect client;
+    pBar->GetClientRect(&client);
+    const int w = client.Width();
+    const int h = client.Height();
+    const std::vector<DrawnFill> topLines = {{CRect(0, 0, w, 1), face}, {CRect(0, 1, w, 2), hilite}};
+    struct Case {
+        const char* name;
+        DWORD borders;
+        bool docking;
+        std::vector<DrawnFill> fills; // the paint's first fills
+    } cases[] = {
+        {"3D, all sides",
+         CBRS_BORDER_ANY | CBRS_BORDER_3D,
+         true,
+         {{CRect(0, 0, 1, h), hilite},
+          {CRect(0, 0, w, 1), hilite},
+          {CRect(w - 1, 0, w, h), face},
+          {CRect(0, h - 1, w, h), face}}},
+        {"left and top",
+         CBRS_BORDER_LEFT | CBRS_BORDER_TOP,
+         true,
+         {{CRect(0, 0, 1, h), face}, {CRect(0, 0, w, 1), face}}},
+        {"bottom, no docking",
+         CBRS_BORDER_BOTTOM,
+         false,
+         {{CRect(0, h - 1, w, h), face}, topLines[0], topLines[1]}},
+        {"3D top, no docking",
+         CBRS_BORDER_TOP | CBRS_BORDER_3D,
+         false,
+         {{CRect(0, 0, w, 1), hilite}, topLines[0], topLines[1]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_BORDER_ANY | CBRS_BORDER_3D)) | c.borders;
+        CDockContext* docking = pBar->m_pDockContext;
+        if (!c.docking) {
+            pBar->m_pDockContext = nullptr;
+        }
+        testsupport::DrawingLog log;
+        Painted p;
+        Paint(*pBar, p);
+        pBar->m_pDockContext = docking;
+        std::vector<DrawnFill> fills = toolkittest::DrawnFills(log);
+        ASSERT_GT(fills.size(), c.fills.size());
+        EXPECT_NE(fills[c.fills.size()].rect.Height(), 1) << "no more lines: " << fills[c.fills.size()];
+        fills.resize(c.fills.size());
+        EXPECT_EQ(fills, c.fills) << log.Dump();
+    }
+
+    // Without flat borders the base draws the border one pixel in from the right and the bottom.
+    SECCustomToolBar* pRaised = MakeBar({ID_FIRST_CMD}, ID_SECOND_BAR, FALSE);
+    ASSERT_TRUE(pRaised);
+    ASSERT_FALSE(pRaised->IsFlat());
+    pRaised->GetClientRect(&client);
+    pRaised->m_dwStyle = (pRaised->m_dwStyle & ~(CBRS_BORDER_ANY | CBRS_BORDER_3D)) | CBRS_BORDER_BOTTOM;
+    testsupport::DrawingLog log;
+    Painted p;
+    Paint(*pRaised, p);
+    const std::vector<DrawnFill> fills = toolkittest::DrawnFills(log);
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills.front().rect, CRect(0, client.Height() - 2, client.Width() - 1, client.Height() - 1))
+        << log.Dump();
+}
+
+// A separator within a row of a flat bar is a shadow line and a highlight line at its middle, on the face
+// colour unless the bar's buttons are transparent; a bar without flat borders leaves it undrawn.
+TEST_F(ToolBarDrawTest, ASeparatorInARowIsAShadowAndAHighlightLine) {
+    using toolkittest::DrawnFill;
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    struct Case {
+        const char* name;
+        BOOL flat;
+        DWORD exStyle;
+        bool faceFill;
+        bool lines;
+    } cases[] = {
+        {"flat", TRUE, 0, true, true},
+        {"flat and transparent", TRUE, CBRS_EX_TRANSPARENT, false, true},
+        {"raised", FALSE, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SECCustomToolBar* pBar = MakeBar({ID_FIRST_CMD, 0, ID_FIRST_CMD + 1}, AFX_IDW_TOOLBAR, c.flat);
+        ASSERT_TRUE(pBar);
+        pBar->m_dwExStyle |= c.exStyle;
+        const SECStdBtn& sep = *pBar->m_btns[1];
+        ASSERT_TRUE(sep.m_nStyle & SEC_TBBS_SEPARATOR);
+        ASSERT_FALSE(sep.m_nStyle & SEC_TBBS_WRAPPED);
+        testsupport::DrawingLog log;
+        Painted p;
+        Paint(*pBar, p);
+        const std::vector<DrawnFill> fills = toolkittest::DrawnFills(log);
+        auto drawn = [&](const CRect& rect, COLORREF colour) {
+            return std::find(fills.begin(), fills.end(), DrawnFill{rect, colour}) != fills.end();
+        };
+        const int x = sep.m_x + sep.m_cx / 2;
+        EXPECT_EQ(drawn(CRect(sep.m_x, sep.m_y, sep.m_x + sep.m_cx, sep.m_y + sep.m_cy), face), c.faceFill)
+            << log.Dump();
+        EXPECT_EQ(drawn(CRect(x, sep.m_y, x + 1, sep.m_y + sep.m_cy), shadow), c.lines);
+        EXPECT_EQ(drawn(CRect(x + 1, sep.m_y, x + 2, sep.m_y + sep.m_cy), hilite), c.lines);
+        pBar->DestroyWindow();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The workbook: tab widths shared out of the MDI client's width, the tab outline (raised for the active
 // sheet, no tab for a hidden one), titles shortened to fit, and activation by a click on a tab.
 #include "platform/framework/FrameworkTestSupport.h"
+#include "support/DrawingLog.h"
 
 #include "toolkit/bars/SECControlBar.h"
 #include "toolkit/frames/SECDockableFrame.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -292,6 +294,85 @@ TEST_F(WorkbookTest, ABarFloatedInsideBecomesASheetWithTheBarsIcon) {
     fwtest::DrainQueue();
     EXPECT_EQ(m_book->m_sheets.size(), 1u) << "the emptied host has gone with its tab";
     owned.reset();
+}
+
+// Each tab is filled and outlined with a shadow, a highlight and a black line; the tab area's frame and the
+// line under the client follow, and the active tab is drawn once more on top. Titles are in the button text
+// colour and the tab font.
+TEST_F(WorkbookTest, TabsAndTheirAreaAreOutlinedInShadowHighlightAndBlack) {
+    SetClientWidth(600);
+    SECWorksheet* first = AddSheet(u"One");
+    SECWorksheet* second = AddSheet(u"Two");
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(m_book->GetActiveFrame(), second);
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF black = RGB(0, 0, 0);
+    struct Stroke {
+        COLORREF colour;
+        std::vector<long long> points;
+        bool operator==(const Stroke&) const = default;
+    };
+    auto tab = [&](SECWorksheet* sheet) {
+        const auto p = m_book->GetTabPolygon(sheet);
+        return std::vector<Stroke>{
+            {shadow,
+             {p[1].x + 1, p[1].y - 1, p[2].x, p[2].y - 2, p[3].x, p[3].y - 2, p[4].x - 2, p[4].y - 1,
+              p[5].x - 2, p[5].y, p[5].x, p[5].y}},
+            {hilite, {p[0].x, p[0].y + 1, p[1].x, p[1].y - 1}},
+            {black,
+             {p[2].x + 1, p[2].y - 1, p[3].x, p[3].y - 1, p[4].x - 1, p[4].y - 1, p[5].x - 1, p[5].y}}};
+    };
+    const CRect c = ClientWindow();
+    const SECWorkbookClient& client = *m_book->GetClient();
+    const int l = c.left - 5;
+    const int t = c.top;
+    const int r = c.right + 5;
+    const int b = c.bottom + 5;
+    const int y = c.top - client.m_nTopMargin;
+    const int from = c.left - client.m_nLeftMargin;
+    const int to = c.right + client.m_nRightMargin;
+    std::vector<Stroke> expected;
+    for (SECWorksheet* sheet : {first, second}) {
+        const std::vector<Stroke> strokes = tab(sheet);
+        expected.insert(expected.end(), strokes.begin(), strokes.end());
+    }
+    const std::vector<Stroke> frame = {{shadow, {l + 1, b - 1, r - 1, b - 1, r - 1, t - 4}},
+                                       {hilite, {r - 1, t - 5, l, t - 5, l, b}},
+                                       {black, {l, b, r, b, r, t - 5}},
+                                       {shadow, {from, y, to, y}},
+                                       {hilite, {from, y + 1, to, y + 1}}};
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    const std::vector<Stroke> onTop = tab(second);
+    expected.insert(expected.end(), onTop.begin(), onTop.end());
+
+    LOGFONTW tabFont{};
+    ASSERT_TRUE(::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof tabFont, &tabFont));
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(m_book->m_hWnd);
+    std::vector<Stroke> strokes;
+    std::vector<std::u16string> titles;
+    COLORREF pen = CLR_INVALID;
+    COLORREF ink = CLR_INVALID;
+    long long fontHeight = 0;
+    for (const GdiRecord& rec : log.OnWindow(m_book->m_hWnd)) {
+        if (rec.op == "SelectPen") {
+            pen = static_cast<COLORREF>(rec.args[2]);
+        } else if (rec.op == "Polyline") {
+            strokes.push_back({pen, rec.args});
+        } else if (rec.op == "SetTextColor") {
+            ink = static_cast<COLORREF>(rec.args[0]);
+        } else if (rec.op == "SelectFont") {
+            fontHeight = rec.args[0];
+        } else if (rec.op == "DrawText") {
+            titles.push_back(rec.text);
+            EXPECT_EQ(ink, ::GetSysColor(COLOR_BTNTEXT));
+            EXPECT_EQ(fontHeight, tabFont.lfHeight);
+            EXPECT_EQ(rec.args[4], DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+    }
+    EXPECT_EQ(strokes, expected) << log.Dump();
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"One", u"Two", u"Two"}));
 }
 
 } // namespace
