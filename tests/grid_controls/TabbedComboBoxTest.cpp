@@ -12,6 +12,7 @@
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/GridControlsTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <algorithm>
 #include <tuple>
@@ -341,26 +342,28 @@ TEST_F(TabbedComboBoxTest, TheWidestTextColumnSizesTheCellAndTheTitleLineDoesNot
 }
 
 TEST(TabbedChoiceLines, ALineIsDrawnInItsColumnsWithSeparators) {
-    HDC hdc = GdiCreateRecordingDC(300, 40);
-    {
-        CDC dc;
-        dc.Attach(hdc);
-        DrawTabLine(&dc, CRect(10, 0, 210, 20), u"Apple\t1\tApple\tred", FALSE, 1, 2, {40, 120}, RGB(0xC0, 0xC0, 0xC0),
-                    RGB(255, 255, 255), RGB(0, 0, 0));
-        std::vector<std::u16string> texts;
-        std::vector<long long> separators;
-        for (const GdiRecord& record : GdiGetRecords(hdc)) {
-            if (record.op == "DrawText") {
-                texts.push_back(record.text);
-            } else if (record.op == "ExtTextOut" && record.args.size() >= 7 && record.args[5] - record.args[3] == 1) {
-                separators.push_back(record.args[3]); // an opaque fill one pixel wide
-            }
-        }
-        EXPECT_EQ(texts, (std::vector<std::u16string>{u"1", u"Apple", u"red"})) << "the text column's copy skipped";
-        EXPECT_EQ(separators, (std::vector<long long>{48, 128}));
-        dc.Detach();
+    testsupport::DrawingLog log;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    DrawTabLine(&dc, CRect(10, 0, 210, 20), u"Apple\t1\tApple\tred", FALSE, 1, 2, {40, 120}, RGB(0xC0, 0xC0, 0xC0),
+                RGB(255, 255, 255), RGB(0, 0, 200));
+    // The line's background, a one-pixel separator in grey 2 pixels left of each column's end, then each column
+    // single-line, vertically centred and left-aligned in its colour, the text column's copy skipped.
+    const std::string grey = std::to_string(RGB(0xC0, 0xC0, 0xC0));
+    const std::string white = std::to_string(RGB(255, 255, 255));
+    const std::string format = std::to_string(DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    std::vector<std::string> drawn;
+    for (const GdiRecord& record : log.Records()) {
+        drawn.push_back(GdiFormatRecord(record));
     }
-    ::DeleteDC(hdc);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"SetBkColor(" + white + ")", "ExtTextOut(0,0,2,10,0,210,20,0)",
+                                               "SetBkColor(" + grey + ")", "ExtTextOut(0,0,2,48,0,49,20,0)",
+                                               "SetBkColor(" + grey + ")", "ExtTextOut(0,0,2,128,0,129,20,0)",
+                                               "SetTextColor(" + std::to_string(RGB(0, 0, 200)) + ")",
+                                               "SetBkColor(" + white + ")", "SetBkMode(1)",
+                                               "DrawText(10,0,50,20," + format + ",\"1\")",
+                                               "DrawText(50,0,130,20," + format + ",\"Apple\")",
+                                               "DrawText(130,0,210,20," + format + ",\"red\")"}));
 
     int height = 12;
     MeasureTabLineHeight(u"a\tb\tc", height, FALSE, TRUE, 1);
