@@ -146,6 +146,85 @@ TEST_F(TabbedComboBoxTest, WithTitlesTheFirstLineIsNoChoiceAndHeadsTheList) {
     EXPECT_FALSE(header->IsWindowVisible());
 }
 
+// The titles over an open list showing all columns: on the button face, each column in a raised edge ending a
+// pixel before its separator, its title centred inside the edge in the button-text colour and the list's
+// font. The lines below in the cell's colours, the chosen one highlighted, every column shown.
+TEST_F(TabbedComboBoxTest, TheTitlesAndLinesOfAnOpenListAreDrawnInTheirColumns) {
+    const COLORREF blue = RGB(0, 0, 200);
+    const COLORREF yellow = RGB(255, 255, 0);
+    SetCell(2, 2, Fruit(u"2")
+                      .SetChoicesList(u"Key\tFruit\n1\tApple\n2\tBanana")
+                      .SetTextColor(blue)
+                      .SetInterior(CGXBrushValue().SetBrush(CGXBrushValue::kSolid, yellow, 0))
+                      .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1")
+                      .SetUserAttribute(CGXTabbedComboBox::kShowAllAttribute, u"1")
+                      .SetUserAttribute(CGXTabbedComboBox::kWidthsAttribute, u"23,59"));
+    CListBox* list = Open(2, 2);
+    ASSERT_NE(list, nullptr);
+    const auto drawnOn = [](const testsupport::DrawingLog& log, HWND window) {
+        std::vector<std::string> drawn;
+        for (const GdiRecord& record : log.OnWindow(window)) {
+            drawn.push_back(GdiFormatRecord(record));
+        }
+        return drawn;
+    };
+    const auto colour = [](COLORREF c) { return std::to_string(c); };
+    testsupport::DrawingLog log;
+    CGXTabbedLBoxHeader* header = control->GetHeader();
+    testsupport::DrawingLog::Paint(header->GetSafeHwnd());
+    CRect client;
+    header->GetClientRect(&client);
+    const std::string centred = std::to_string(DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    const std::string w = std::to_string(client.right);
+    const std::string h = std::to_string(client.bottom);
+    std::vector<std::string> drawn = drawnOn(log, header->GetSafeHwnd());
+    ASSERT_EQ(drawn.size(), 10u) << log.Dump();
+    EXPECT_EQ(drawn[4].rfind("SelectFont(", 0), 0u) << "the list's font";
+    drawn.erase(drawn.begin() + 4);
+    drawn.pop_back();
+    EXPECT_EQ(drawn, (std::vector<std::string>{
+                         "SetBkColor(" + colour(::GetSysColor(COLOR_BTNFACE)) + ")",
+                         "ExtTextOut(0,0,2,0,0," + w + "," + h + ",0)",
+                         "SetTextColor(" + colour(::GetSysColor(COLOR_BTNTEXT)) + ")", "SetBkMode(1)",
+                         "DrawEdge(0,0,22," + h + ",4,15)",
+                         "DrawText(1,1,21," + std::to_string(client.bottom - 1) + "," + centred + ",\"Key\")",
+                         "DrawEdge(23,0," + w + "," + h + ",4,15)",
+                         "DrawText(24,1," + std::to_string(client.right - 1) + "," +
+                             std::to_string(client.bottom - 1) + "," + centred + ",\"Fruit\")"}))
+        << "the title line's copy of the text column skipped";
+
+    log.Clear();
+    testsupport::DrawingLog::Paint(list->GetSafeHwnd());
+    drawn = drawnOn(log, list->GetSafeHwnd());
+    const auto from = std::find_if(drawn.begin(), drawn.end(),
+                                   [](const std::string& r) { return r.rfind("ExtTextOut", 0) == 0; });
+    ASSERT_NE(from, drawn.end());
+    const int item = list->GetItemHeight(0);
+    const std::string grey = colour(RGB(0xC0, 0xC0, 0xC0));
+    const std::string left = std::to_string(DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    const auto row = [&](int i, COLORREF back, COLORREF text, const char* key, const char* fruit) {
+        const std::string top = std::to_string(i * item);
+        const std::string bottom = std::to_string((i + 1) * item);
+        CRect listClient;
+        list->GetClientRect(&listClient);
+        return std::vector<std::string>{
+            "SetBkColor(" + colour(back) + ")",
+            "ExtTextOut(0,0,2,0," + top + "," + std::to_string(listClient.right) + "," + bottom + ",0)",
+            "SetBkColor(" + grey + ")", "ExtTextOut(0,0,2,21," + top + ",22," + bottom + ",0)",
+            "SetTextColor(" + colour(text) + ")", "SetBkColor(" + colour(back) + ")", "SetBkMode(1)",
+            "DrawText(0," + top + ",23," + bottom + "," + left + ",\"" + key + "\")",
+            "DrawText(23," + top + "," + std::to_string(listClient.right) + "," + bottom + "," + left + ",\"" + fruit +
+                "\")"};
+    };
+    std::vector<std::string> expected = row(0, yellow, blue, "1", "Apple");
+    const std::vector<std::string> chosen =
+        row(1, ::GetSysColor(COLOR_HIGHLIGHT), ::GetSysColor(COLOR_HIGHLIGHTTEXT), "2", "Banana");
+    expected.insert(expected.end(), chosen.begin(), chosen.end());
+    EXPECT_EQ(std::vector<std::string>(from - 1, std::min(from - 1 + static_cast<long>(expected.size()), drawn.end())),
+              expected)
+        << log.Dump();
+}
+
 TEST_F(TabbedComboBoxTest, AListWithoutRoomBelowTheCellOpensAboveItUnderItsTitles) {
     CString lines = u"Key\tName";
     for (int i = 0; i < 30; ++i) {
