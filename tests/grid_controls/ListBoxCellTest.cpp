@@ -6,6 +6,7 @@
 #include "platform/display/VirtualKeys.h"
 #include "platform/display/WindowMessages.h"
 #include "support/CStringPrinter.h"
+#include "support/DrawingLog.h"
 #include "tests/grid/CellControlTestSupport.h"
 
 namespace gridtest {
@@ -35,32 +36,29 @@ protected:
         }
         tenLines = ten;
     }
-    // What the cell draws in a rectangle: its texts in order and the rectangles it inverts.
+    // What the cell draws in a rectangle: its texts in order, the rectangles it inverts, and every call.
     struct Drawn {
         std::vector<std::u16string> texts;
         std::vector<CRect> inverted;
-        size_t records = 0;
+        std::vector<std::string> records;
+        bool Has(const std::string& record) const {
+            return std::find(records.begin(), records.end(), record) != records.end();
+        }
     };
     Drawn DrawIn(ROWCOL row, ROWCOL col, const RECT& rect) {
-        HDC hdc = GdiCreateRecordingDC(400, 300);
+        testsupport::DrawingLog log;
+        CClientDC dc(&grid);
+        control->Draw(&dc, rect, row, col, grid.LookupStyleRowCol(row, col), nullptr);
         Drawn drawn;
-        {
-            CDC dc;
-            dc.Attach(hdc);
-            control->Draw(&dc, rect, row, col, grid.LookupStyleRowCol(row, col), nullptr);
-            const std::vector<GdiRecord> records = GdiGetRecords(hdc);
-            drawn.records = records.size();
-            for (const GdiRecord& record : records) {
-                if (record.op == "TextOut" || record.op == "ExtTextOut") {
-                    drawn.texts.push_back(record.text);
-                } else if (record.op == "InvertRect") {
-                    drawn.inverted.emplace_back(static_cast<int>(record.args[0]), static_cast<int>(record.args[1]),
-                                                static_cast<int>(record.args[2]), static_cast<int>(record.args[3]));
-                }
+        for (const GdiRecord& record : log.Records()) {
+            drawn.records.push_back(GdiFormatRecord(record));
+            if (record.op == "TextOut" || record.op == "ExtTextOut") {
+                drawn.texts.push_back(record.text);
+            } else if (record.op == "InvertRect") {
+                drawn.inverted.emplace_back(static_cast<int>(record.args[0]), static_cast<int>(record.args[1]),
+                                            static_cast<int>(record.args[2]), static_cast<int>(record.args[3]));
             }
-            dc.Detach();
         }
-        ::DeleteDC(hdc);
         return drawn;
     }
     // A rectangle of the cell's width whose text area holds three lines and part of a fourth.
@@ -96,8 +94,107 @@ TEST_F(ListBoxCellTest, AnInactiveCellShowsTheLinesThatFitScrolledToItsValueInve
     EXPECT_TRUE(drawn.inverted.empty());
 
     // A cell smaller than two pixels draws nothing at all.
-    EXPECT_EQ(DrawIn(2, 2, CRect(0, 0, 1, 40)).records, 0u);
-    EXPECT_EQ(DrawIn(2, 2, CRect(0, 0, 40, 1)).records, 0u);
+    EXPECT_TRUE(DrawIn(2, 2, CRect(0, 0, 1, 40)).records.empty());
+    EXPECT_TRUE(DrawIn(2, 2, CRect(0, 0, 40, 1)).records.empty());
+}
+
+// The edited cell: the list window on the cell's inner rectangle (one pixel wider when right-aligned), the
+// cell's background under it, the window erased white and then in the cell's colour; it takes the focus.
+TEST_F(ListBoxCellTest, TheEditedCellsWindowCoversItsInnerRectangleInTheCellsColourAndTakesTheFocus) {
+    const COLORREF yellow = RGB(255, 255, 0);
+    SetCell(3, 1,
+            CGXStyle()
+                .SetChoicesList(u"alpha\nbeta\ngamma")
+                .SetValue(u"beta")
+                .SetHorizontalAlignment(kTextRight)
+                .SetInterior(CGXBrushValue().SetBrush(CGXBrushValue::kSolid, yellow, 0)));
+    grid.SetRowHeight(3, 3, 60);
+    grid.SetCurrentCell(3, 1);
+    host.Paint();
+    grid.SetFocus();
+    ::SendMessageW(grid.GetSafeHwnd(), WM_KEYDOWN, VK_DOWN, 1);
+    ASSERT_TRUE(control->IsActive());
+    testsupport::DrawingLog log;
+    testsupport::DrawingLog::Paint(grid.GetSafeHwnd());
+    const CRect cell = grid.CalcCellRect(3, 1);
+    CRect inner = control->GetInnerRect(3, 1, &cell);
+    inner.right += 1;
+    CRect window;
+    control->GetWindowRect(&window);
+    grid.ScreenToClient(&window);
+    EXPECT_EQ(window.TopLeft(), inner.TopLeft());
+    EXPECT_EQ(window.right, inner.right);
+    EXPECT_EQ(::GetFocus(), control->GetSafeHwnd());
+    EXPECT_TRUE(log.Has("ExcludeClipRect(" + std::to_string(inner.left) + "," + std::to_string(inner.top) + "," +
+                        std::to_string(inner.right) + "," + std::to_string(inner.bottom) + ")"))
+        << "the grid's later paints leave the window's rectangle alone\n"
+        << log.Dump();
+    EXPECT_TRUE(log.Has("FillRect(" + std::to_string(cell.left) + "," + std::to_string(cell.top) + "," +
+                        std::to_string(cell.right) + "," + std::to_string(cell.bottom) + "," + std::to_string(yellow) +
+                        ")"))
+        << log.Dump();
+
+    std::vector<std::string> erase;
+    for (const GdiRecord& record : log.OnWindow(control->GetSafeHwnd())) {
+        erase.push_back(GdiFormatRecord(record));
+    }
+    CRect client;
+    control->GetClientRect(&client);
+    const std::string box = "0,0," + std::to_string(client.right) + "," + std::to_string(client.bottom);
+    ASSERT_GE(erase.size(), 3u);
+    erase.resize(3);
+    EXPECT_EQ(erase, (std::vector<std::string>{"SetBkColor(" + std::to_string(RGB(255, 255, 255)) + ")",
+                                               "ExtTextOut(0,0,2," + box + ",0)",
+                                               "FillRect(" + box + "," + std::to_string(yellow) + ")"}));
+}
+
+TEST_F(ListBoxCellTest, AnInactiveCellsLinesAreWrittenInItsColoursOverItsBackgroundAndAligned) {
+    const COLORREF blue = RGB(0, 0, 200);
+    const COLORREF yellow = RGB(255, 255, 0);
+    SetCell(2, 2,
+            CGXStyle().SetChoicesList(u"ab\nlonger line").SetValue(u"ab").SetTextColor(blue).SetInterior(
+                CGXBrushValue().SetBrush(CGXBrushValue::kSolid, yellow, 0)));
+    const CRect cell(0, 0, 120, 60);
+    grid.SetDrawCellBackground(TRUE);
+    Drawn drawn = DrawIn(2, 2, cell);
+    grid.SetDrawCellBackground(FALSE);
+    const std::vector<std::string> expected = {"FillRect(0,0,120,60," + std::to_string(yellow) + ")", "SetBkMode(1)",
+                                               "SetBkColor(" + std::to_string(yellow) + ")",
+                                               "SetTextColor(" + std::to_string(blue) + ")"};
+    auto at = drawn.records.begin();
+    for (const std::string& record : expected) {
+        at = std::find(at, drawn.records.end(), record);
+        ASSERT_NE(at, drawn.records.end()) << record << " in order, in\n" << ::testing::PrintToString(drawn.records);
+    }
+    EXPECT_EQ(std::find_if(drawn.records.begin(), at, [](const std::string& r) { return r.rfind("TextOut", 0) == 0; }),
+              at)
+        << "the colours are set before the lines are written";
+    ASSERT_EQ(drawn.records.front().rfind("SelectFont", 0), 0u);
+    EXPECT_EQ(drawn.records.back().rfind("SelectFont", 0), 0u) << "the DC's own font is selected back";
+    EXPECT_NE(drawn.records.back(), drawn.records.front());
+
+    // Each line's x follows the horizontal alignment within the line's rectangle.
+    const CRect inner = control->GetInnerRect(2, 2, &cell);
+    CClientDC dc(&grid);
+    CFont* old = grid.LoadFont(&dc, &grid.LookupStyleRowCol(2, 2), nullptr);
+    const int width = dc.GetTextExtent(CString(u"ab")).cx;
+    if (old) {
+        dc.SelectObject(old);
+    }
+    const struct {
+        int alignment;
+        int x;
+    } cases[] = {{0, inner.left + 2},
+                 {kTextCenter, inner.left + 2 + (inner.right - inner.left - 2 - width) / 2},
+                 {kTextRight, inner.right - width}};
+    for (const auto& c : cases) {
+        SetCell(2, 2, CGXStyle().SetHorizontalAlignment(c.alignment));
+        drawn = DrawIn(2, 2, cell);
+        const auto first = std::find_if(drawn.records.begin(), drawn.records.end(),
+                                        [](const std::string& r) { return r.rfind("TextOut", 0) == 0; });
+        ASSERT_NE(first, drawn.records.end());
+        EXPECT_EQ(first->substr(0, first->find(',')), "TextOut(" + std::to_string(c.x)) << c.alignment;
+    }
 }
 
 TEST_F(ListBoxCellTest, AClickChoosesTheLineUnderItAndLeavingTheCellStoresIt) {

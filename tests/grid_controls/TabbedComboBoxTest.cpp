@@ -12,6 +12,7 @@
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/GridControlsTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 #include <algorithm>
 #include <tuple>
@@ -143,6 +144,85 @@ TEST_F(TabbedComboBoxTest, WithTitlesTheFirstLineIsNoChoiceAndHeadsTheList) {
     ::SendMessageW(list->GetSafeHwnd(), WM_KEYUP, VK_ESCAPE, 1);
     EXPECT_FALSE(control->IsDroppedDown());
     EXPECT_FALSE(header->IsWindowVisible());
+}
+
+// The titles over an open list showing all columns: on the button face, each column in a raised edge ending a
+// pixel before its separator, its title centred inside the edge in the button-text colour and the list's
+// font. The lines below in the cell's colours, the chosen one highlighted, every column shown.
+TEST_F(TabbedComboBoxTest, TheTitlesAndLinesOfAnOpenListAreDrawnInTheirColumns) {
+    const COLORREF blue = RGB(0, 0, 200);
+    const COLORREF yellow = RGB(255, 255, 0);
+    SetCell(2, 2, Fruit(u"2")
+                      .SetChoicesList(u"Key\tFruit\n1\tApple\n2\tBanana")
+                      .SetTextColor(blue)
+                      .SetInterior(CGXBrushValue().SetBrush(CGXBrushValue::kSolid, yellow, 0))
+                      .SetUserAttribute(CGXTabbedComboBox::kTitlesAttribute, u"1")
+                      .SetUserAttribute(CGXTabbedComboBox::kShowAllAttribute, u"1")
+                      .SetUserAttribute(CGXTabbedComboBox::kWidthsAttribute, u"23,59"));
+    CListBox* list = Open(2, 2);
+    ASSERT_NE(list, nullptr);
+    const auto drawnOn = [](const testsupport::DrawingLog& log, HWND window) {
+        std::vector<std::string> drawn;
+        for (const GdiRecord& record : log.OnWindow(window)) {
+            drawn.push_back(GdiFormatRecord(record));
+        }
+        return drawn;
+    };
+    const auto colour = [](COLORREF c) { return std::to_string(c); };
+    testsupport::DrawingLog log;
+    CGXTabbedLBoxHeader* header = control->GetHeader();
+    testsupport::DrawingLog::Paint(header->GetSafeHwnd());
+    CRect client;
+    header->GetClientRect(&client);
+    const std::string centred = std::to_string(DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    const std::string w = std::to_string(client.right);
+    const std::string h = std::to_string(client.bottom);
+    std::vector<std::string> drawn = drawnOn(log, header->GetSafeHwnd());
+    ASSERT_EQ(drawn.size(), 10u) << log.Dump();
+    EXPECT_EQ(drawn[4].rfind("SelectFont(", 0), 0u) << "the list's font";
+    drawn.erase(drawn.begin() + 4);
+    drawn.pop_back();
+    EXPECT_EQ(drawn, (std::vector<std::string>{
+                         "SetBkColor(" + colour(::GetSysColor(COLOR_BTNFACE)) + ")",
+                         "ExtTextOut(0,0,2,0,0," + w + "," + h + ",0)",
+                         "SetTextColor(" + colour(::GetSysColor(COLOR_BTNTEXT)) + ")", "SetBkMode(1)",
+                         "DrawEdge(0,0,22," + h + ",4,15)",
+                         "DrawText(1,1,21," + std::to_string(client.bottom - 1) + "," + centred + ",\"Key\")",
+                         "DrawEdge(23,0," + w + "," + h + ",4,15)",
+                         "DrawText(24,1," + std::to_string(client.right - 1) + "," +
+                             std::to_string(client.bottom - 1) + "," + centred + ",\"Fruit\")"}))
+        << "the title line's copy of the text column skipped";
+
+    log.Clear();
+    testsupport::DrawingLog::Paint(list->GetSafeHwnd());
+    drawn = drawnOn(log, list->GetSafeHwnd());
+    const auto from = std::find_if(drawn.begin(), drawn.end(),
+                                   [](const std::string& r) { return r.rfind("ExtTextOut", 0) == 0; });
+    ASSERT_NE(from, drawn.end());
+    const int item = list->GetItemHeight(0);
+    const std::string grey = colour(RGB(0xC0, 0xC0, 0xC0));
+    const std::string left = std::to_string(DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    const auto row = [&](int i, COLORREF back, COLORREF text, const char* key, const char* fruit) {
+        const std::string top = std::to_string(i * item);
+        const std::string bottom = std::to_string((i + 1) * item);
+        CRect listClient;
+        list->GetClientRect(&listClient);
+        return std::vector<std::string>{
+            "SetBkColor(" + colour(back) + ")",
+            "ExtTextOut(0,0,2,0," + top + "," + std::to_string(listClient.right) + "," + bottom + ",0)",
+            "SetBkColor(" + grey + ")", "ExtTextOut(0,0,2,21," + top + ",22," + bottom + ",0)",
+            "SetTextColor(" + colour(text) + ")", "SetBkColor(" + colour(back) + ")", "SetBkMode(1)",
+            "DrawText(0," + top + ",23," + bottom + "," + left + ",\"" + key + "\")",
+            "DrawText(23," + top + "," + std::to_string(listClient.right) + "," + bottom + "," + left + ",\"" + fruit +
+                "\")"};
+    };
+    std::vector<std::string> expected = row(0, yellow, blue, "1", "Apple");
+    const std::vector<std::string> chosen =
+        row(1, ::GetSysColor(COLOR_HIGHLIGHT), ::GetSysColor(COLOR_HIGHLIGHTTEXT), "2", "Banana");
+    expected.insert(expected.end(), chosen.begin(), chosen.end());
+    EXPECT_EQ(std::vector<std::string>(from - 1, std::min(from - 1 + static_cast<long>(expected.size()), drawn.end())),
+              expected)
+        << log.Dump();
 }
 
 TEST_F(TabbedComboBoxTest, AListWithoutRoomBelowTheCellOpensAboveItUnderItsTitles) {
@@ -341,26 +421,28 @@ TEST_F(TabbedComboBoxTest, TheWidestTextColumnSizesTheCellAndTheTitleLineDoesNot
 }
 
 TEST(TabbedChoiceLines, ALineIsDrawnInItsColumnsWithSeparators) {
-    HDC hdc = GdiCreateRecordingDC(300, 40);
-    {
-        CDC dc;
-        dc.Attach(hdc);
-        DrawTabLine(&dc, CRect(10, 0, 210, 20), u"Apple\t1\tApple\tred", FALSE, 1, 2, {40, 120}, RGB(0xC0, 0xC0, 0xC0),
-                    RGB(255, 255, 255), RGB(0, 0, 0));
-        std::vector<std::u16string> texts;
-        std::vector<long long> separators;
-        for (const GdiRecord& record : GdiGetRecords(hdc)) {
-            if (record.op == "DrawText") {
-                texts.push_back(record.text);
-            } else if (record.op == "ExtTextOut" && record.args.size() >= 7 && record.args[5] - record.args[3] == 1) {
-                separators.push_back(record.args[3]); // an opaque fill one pixel wide
-            }
-        }
-        EXPECT_EQ(texts, (std::vector<std::u16string>{u"1", u"Apple", u"red"})) << "the text column's copy skipped";
-        EXPECT_EQ(separators, (std::vector<long long>{48, 128}));
-        dc.Detach();
+    testsupport::DrawingLog log;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    DrawTabLine(&dc, CRect(10, 0, 210, 20), u"Apple\t1\tApple\tred", FALSE, 1, 2, {40, 120}, RGB(0xC0, 0xC0, 0xC0),
+                RGB(255, 255, 255), RGB(0, 0, 200));
+    // The line's background, a one-pixel separator in grey 2 pixels left of each column's end, then each column
+    // single-line, vertically centred and left-aligned in its colour, the text column's copy skipped.
+    const std::string grey = std::to_string(RGB(0xC0, 0xC0, 0xC0));
+    const std::string white = std::to_string(RGB(255, 255, 255));
+    const std::string format = std::to_string(DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    std::vector<std::string> drawn;
+    for (const GdiRecord& record : log.Records()) {
+        drawn.push_back(GdiFormatRecord(record));
     }
-    ::DeleteDC(hdc);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"SetBkColor(" + white + ")", "ExtTextOut(0,0,2,10,0,210,20,0)",
+                                               "SetBkColor(" + grey + ")", "ExtTextOut(0,0,2,48,0,49,20,0)",
+                                               "SetBkColor(" + grey + ")", "ExtTextOut(0,0,2,128,0,129,20,0)",
+                                               "SetTextColor(" + std::to_string(RGB(0, 0, 200)) + ")",
+                                               "SetBkColor(" + white + ")", "SetBkMode(1)",
+                                               "DrawText(10,0,50,20," + format + ",\"1\")",
+                                               "DrawText(50,0,130,20," + format + ",\"Apple\")",
+                                               "DrawText(130,0,210,20," + format + ",\"red\")"}));
 
     int height = 12;
     MeasureTabLineHeight(u"a\tb\tc", height, FALSE, TRUE, 1);

@@ -10,6 +10,7 @@
 #include "support/CStringPrinter.h"
 #include "tests/grid/CellControlTestSupport.h"
 #include "tests/grid_controls/GridControlsTestSupport.h"
+#include "tests/support/DrawingLog.h"
 
 namespace gridtest {
 namespace {
@@ -123,6 +124,65 @@ TEST_F(TabbedComboBoxWndTest, TheFieldShowsOnlyTheTextColumnWhateverTheListShows
     }
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"3", u"Earth", u"home"}));
     ::DeleteDC(hdc);
+}
+
+// A list line in the cell's colours, a chosen one highlighted, with the grey separators when every column
+// shows; the selection field's line set in past a strip of its background; the focus drawn as a rectangle.
+TEST_F(TabbedComboBoxWndTest, ListLinesAreDrawnInTheCellsOrTheHighlightColours) {
+    const COLORREF blue = RGB(0, 0, 200);
+    const COLORREF yellow = RGB(255, 255, 0);
+    Make(CBS_DROPDOWN);
+    SetCell(2, 2, Planets(u"3")
+                      .SetTextColor(blue)
+                      .SetInterior(CGXBrushValue().SetBrush(CGXBrushValue::kSolid, yellow, 0))
+                      .SetUserAttribute(CGXTabbedComboBox::kShowAllAttribute, u"1"));
+    Edit(2, 2);
+    const auto draw = [&](UINT state, UINT action) {
+        testsupport::DrawingLog log;
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_COMBOBOX;
+        item.itemID = 2;
+        item.itemAction = action;
+        item.itemState = state;
+        item.hDC = dc.GetSafeHdc();
+        item.rcItem = CRect(0, 0, 200, 16);
+        control->DrawItem(&item);
+        std::vector<std::string> drawn;
+        for (const GdiRecord& record : log.Records()) {
+            drawn.push_back(GdiFormatRecord(record));
+        }
+        return drawn;
+    };
+    const auto has = [](const std::vector<std::string>& drawn, const std::string& record) {
+        return std::find(drawn.begin(), drawn.end(), record) != drawn.end();
+    };
+    const std::string grey = "SetBkColor(" + std::to_string(RGB(0xC0, 0xC0, 0xC0)) + ")";
+    std::vector<std::string> drawn = draw(0, ODA_DRAWENTIRE);
+    ASSERT_GE(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], "SetBkColor(" + std::to_string(yellow) + ")");
+    EXPECT_EQ(drawn[1], "ExtTextOut(0,0,2,0,0,200,16,0)");
+    EXPECT_TRUE(has(drawn, "SetTextColor(" + std::to_string(blue) + ")"));
+    EXPECT_TRUE(has(drawn, grey)) << "separators between the columns";
+    EXPECT_FALSE(has(drawn, "DrawFocusRect(0,0,200,16)"));
+
+    drawn = draw(ODS_SELECTED, ODA_SELECT);
+    ASSERT_GE(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0], "SetBkColor(" + std::to_string(::GetSysColor(COLOR_HIGHLIGHT)) + ")");
+    EXPECT_TRUE(has(drawn, "SetTextColor(" + std::to_string(::GetSysColor(COLOR_HIGHLIGHTTEXT)) + ")"));
+
+    EXPECT_EQ(draw(0, ODA_FOCUS), std::vector<std::string>{"DrawFocusRect(0,0,200,16)"});
+
+    // The field: a strip of the background at the left, the line after it.
+    drawn = draw(ODS_COMBOBOXEDIT, ODA_DRAWENTIRE);
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0], "SetBkColor(" + std::to_string(yellow) + ")");
+    ASSERT_EQ(drawn[1].rfind("ExtTextOut(0,0,2,0,0,", 0), 0u) << drawn[1];
+    const std::string strip = drawn[1].substr(std::string("ExtTextOut(0,0,2,0,0,").size());
+    const std::string indent = strip.substr(0, strip.find(','));
+    EXPECT_GE(std::stoi(indent), 1);
+    EXPECT_EQ(drawn[3], "ExtTextOut(0,0,2," + indent + ",0,200,16,0)");
 }
 
 TEST_F(TabbedComboBoxWndTest, TypingKeepsToTheLinesAndCompletesTheirFirstField) {
