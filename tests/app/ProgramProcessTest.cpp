@@ -9,6 +9,8 @@
 #include "support/FakeSoundServer.h"
 #include "support/FreshProfile.h"
 #include "support/PrivateXServer.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ShortFolder.h"
 #include "support/SilentListener.h"
 #include "support/StandInXServer.h"
 #include "support/TestSupport.h"
@@ -670,11 +672,11 @@ TEST(ProgramProcess, SigtermEndsItWithABoxUpAndItsSoundServerStalled) {
     if (!testsupport::ToolInstalled("Xvfb")) {
         GTEST_SKIP() << "Xvfb is not installed";
     }
-    testsupport::FakeSoundServer server(std::getenv("XDG_RUNTIME_DIR"),
-                                        testsupport::FakeSoundServer::Kind::kNeverAnswers);
-    if (!server.Ready()) {
-        GTEST_SKIP() << server.Path() << " is too long for a socket's address";
-    }
+    const testsupport::ShortFolder runtime("stalled-sound");
+    testsupport::FakeSoundServer server(runtime.Path(), testsupport::FakeSoundServer::Kind::kNeverAnswers);
+    ASSERT_TRUE(server.Ready()) << server.Path() << ": no socket";
+    // The program's runtime folder, where the test finds its windows too.
+    const testsupport::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.Path().c_str());
     const testsupport::XvfbProcess xvfb = testsupport::LaunchXvfb();
     ASSERT_GE(xvfb.display, 0) << xvfb.failure;
     const fs::path config = testsupport::UseFreshProfile();

@@ -1,15 +1,16 @@
 // A sound server's socket of a test's own, at RUNTIME/pulse/native, where the sound library looks for the
-// user's server: no real server is needed to see what the program does when one fails.
+// user's server: no real server is needed to see what the program does when one fails. The library builds
+// that name itself, so RUNTIME must be short enough for a socket's address (a ShortFolder).
 #pragma once
+
+#include "UnixSocket.h"
 
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 
 namespace testsupport {
@@ -24,13 +25,12 @@ public:
         : m_path(runtime / "pulse" / "native") {
         std::filesystem::create_directories(m_path.parent_path());
         sockaddr_un address{};
-        if (m_path.string().size() >= sizeof address.sun_path) {
-            return;
+        socklen_t size = 0;
+        if (!UnixAddress(m_path.string(), address, size)) {
+            return; // never cut short: the library would look for the whole name
         }
         m_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, m_path.c_str());
-        m_ready = m_fd >= 0 && bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        m_ready = m_fd >= 0 && bind(m_fd, reinterpret_cast<const sockaddr*>(&address), size) == 0 &&
                   (kind == Kind::kRefuses || listen(m_fd, 16) == 0) &&
                   lchown(m_path.parent_path().c_str(), owner, owner) == 0 &&
                   lchown(m_path.c_str(), owner, owner) == 0;
@@ -51,7 +51,7 @@ public:
         pollfd p{m_fd, POLLIN, 0};
         return m_fd >= 0 && poll(&p, 1, static_cast<int>(timeout.count())) == 1;
     }
-    // False when the socket could not be made (a path too long for a socket's address).
+    // False when the socket could not be made (a path too long for a socket's address, which is never cut).
     bool Ready() const { return m_ready; }
     const std::filesystem::path& Path() const { return m_path; }
 

@@ -1,5 +1,5 @@
 // The SDL2 sink against a sound server that fails, a socket of the test's own at
-// $XDG_RUNTIME_DIR/pulse/native (no real server is needed): one that refuses, one that takes the connection
+// $XDG_RUNTIME_DIR/pulse/native in a short folder (no real server is needed): one that refuses, one that takes the connection
 // and never answers, and a user's configuration that asks the library to start a program of hers when none
 // answers. A sound costs the caller a moment at most and the failure is said once. Cases that leave a thread
 // held in the library, or that run as another user, run in a child (this binary again, on one case).
@@ -9,12 +9,14 @@
 #include "support/ChildProcess.h"
 #include "support/FakeSoundServer.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ShortFolder.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -30,14 +32,6 @@ using namespace std::chrono_literals;
 constexpr char kChildVariable[] = "DOLIVA_SOUND_SERVER_CHILD";
 constexpr uid_t kHer = 65534; // nobody: the other user the tests play
 constexpr char kLeftOut[] = "doliva: sounds are left out: ";
-
-fs::path FreshRuntime(const std::string& name) {
-    const fs::path dir = testsupport::ScratchDir() / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::permissions(dir, fs::perms::owner_all);
-    return dir;
-}
 
 SoundClip Tone() {
     return SoundClip{u"tone", ToneSound(440.0, 20, 8000), false};
@@ -86,12 +80,10 @@ std::string RunChild(const std::string& name, const std::vector<std::string>& en
 
 // A server that refuses: no sound, said once, and the next sound within the retry delay makes no attempt.
 TEST(SoundServer, ARefusingServerCostsTheSoundSaidOnce) {
-    const fs::path runtime = FreshRuntime("refusing-sound");
-    testsupport::FakeSoundServer server(runtime, testsupport::FakeSoundServer::Kind::kRefuses);
-    if (!server.Ready()) {
-        GTEST_SKIP() << server.Path() << " is too long for a socket's address";
-    }
-    testsupport::ScopedEnv folder("XDG_RUNTIME_DIR", runtime.c_str());
+    const testsupport::ShortFolder runtime("refusing-sound");
+    testsupport::FakeSoundServer server(runtime.Path(), testsupport::FakeSoundServer::Kind::kRefuses);
+    ASSERT_TRUE(server.Ready()) << server.Path() << ": no socket";
+    testsupport::ScopedEnv folder("XDG_RUNTIME_DIR", runtime.Path().c_str());
     SetProcessHasMoreRightsForTests(true); // the sound server alone, whatever else the machine has
     testing::internal::CaptureStderr();
     {
@@ -109,12 +101,10 @@ TEST(SoundServer, ARefusingServerCostsTheSoundSaidOnce) {
 // for the device gets none a moment later, and so does the next, which does not wait again; said once.
 TEST(SoundServer, AServerThatNeverAnswersCostsTheSoundSaidOnce) {
     SOUND_PARENT();
-    const fs::path runtime = FreshRuntime("silent-sound");
-    testsupport::FakeSoundServer server(runtime, testsupport::FakeSoundServer::Kind::kNeverAnswers);
-    if (!server.Ready()) {
-        GTEST_SKIP() << server.Path() << " is too long for a socket's address";
-    }
-    const std::string said = RunChild("NeverAnswered", {"XDG_RUNTIME_DIR=" + runtime.string()});
+    const testsupport::ShortFolder runtime("silent-sound");
+    testsupport::FakeSoundServer server(runtime.Path(), testsupport::FakeSoundServer::Kind::kNeverAnswers);
+    ASSERT_TRUE(server.Ready()) << server.Path() << ": no socket";
+    const std::string said = RunChild("NeverAnswered", {"XDG_RUNTIME_DIR=" + runtime.Path().string()});
     EXPECT_EQ(Count(said, kLeftOut), 1u) << said;
     EXPECT_NE(said.find("has not opened within half a second"), std::string::npos) << said;
 }
@@ -136,18 +126,17 @@ TEST(SoundServer, WithMoreRightsHerConfigurationStartsNoProgram) {
     if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) {
         GTEST_SKIP() << "needs root and setpriv to run the child as another user";
     }
+    const testsupport::ShortFolder runtime("her-sound");
+    ASSERT_EQ(chown(runtime.Path().c_str(), kHer, kHer), 0) << runtime.Path() << ": " << std::strerror(errno);
     std::string why;
     const fs::path hers = testsupport::FolderForAnotherUser("her-sound", why);
     if (hers.empty()) {
         GTEST_SKIP() << why;
     }
-    const fs::path runtime = hers / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    testsupport::FakeSoundServer server(runtime, testsupport::FakeSoundServer::Kind::kRefuses, kHer);
+    testsupport::FakeSoundServer server(runtime.Path(), testsupport::FakeSoundServer::Kind::kRefuses, kHer);
     if (!server.Ready()) {
         fs::remove_all(hers);
-        GTEST_SKIP() << server.Path() << " is too long for a socket's address";
+        FAIL() << server.Path() << ": no socket";
     }
     const fs::path mark = hers / "her-program-ran";
     const fs::path program = hers / "her-sound-server";
@@ -161,7 +150,7 @@ TEST(SoundServer, WithMoreRightsHerConfigurationStartsNoProgram) {
                            hers.string() + "'")
                               .c_str()),
               0);
-    RunChild("HerConfiguration", {"HOME=" + hers.string(), "XDG_RUNTIME_DIR=" + runtime.string()},
+    RunChild("HerConfiguration", {"HOME=" + hers.string(), "XDG_RUNTIME_DIR=" + runtime.Path().string()},
              {"/usr/bin/setpriv", "--reuid=" + std::to_string(kHer), "--regid=" + std::to_string(kHer),
               "--clear-groups"});
     EXPECT_FALSE(fs::exists(mark)) << "her program was started";
