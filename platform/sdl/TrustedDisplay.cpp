@@ -6,6 +6,7 @@
 #include <X11/Xauth.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,7 +17,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -164,6 +167,63 @@ int JudgedXServerSocket(const char* name, XDisplayAddress* address, std::string*
     return fd;
 }
 
+// The socket DisplayRefusal judged last, kept for the connection that follows to the same display. Closed
+// unused, it would be a client leaving: an X server with no other client (one started for the program
+// alone) then starts afresh, and drops the connection that had just come.
+class KeptSocket {
+public:
+    void Keep(const std::string& name, int fd, const XDisplayAddress& address) {
+        std::lock_guard lock(m_mutex);
+        CloseLocked();
+        m_name = name;
+        m_fd = fd;
+        m_address = address;
+    }
+    // The socket kept for `name`, while the server has not hung up on it; -1 otherwise. Any other is closed:
+    // the process has gone on to another display.
+    int Take(const std::string& name, XDisplayAddress* address) {
+        std::lock_guard lock(m_mutex);
+        if (m_fd < 0) {
+            return -1;
+        }
+        pollfd p{m_fd, POLLIN | POLLRDHUP, 0};
+        if (name != m_name || poll(&p, 1, 0) != 0) {
+            CloseLocked();
+            return -1;
+        }
+        const int fd = m_fd;
+        m_fd = -1;
+        *address = m_address;
+        return fd;
+    }
+
+private:
+    void CloseLocked() {
+        if (m_fd >= 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::string m_name;
+    int m_fd = -1;
+    XDisplayAddress m_address;
+};
+
+KeptSocket& JudgedForNextConnection() {
+    static KeptSocket* kept = new KeptSocket; // an X connection may still be made while statics are destroyed
+    return *kept;
+}
+
+// The display `name` stands for: DISPLAY's value for null or empty.
+std::string DisplayNamed(const char* name) {
+    if (!name || !*name) {
+        name = std::getenv("DISPLAY");
+    }
+    return name ? name : "";
+}
+
 // The connection over a judged socket, with the cookie libxcb would send over a local one: the authority
 // file's (XAUTHORITY, else ~/.Xauthority) best entry for this machine's name and the display's number.
 xcb_connection_t* ConnectOverJudgedSocket(int fd, const XDisplayAddress& address, xcb_auth_info_t* given) {
@@ -196,7 +256,10 @@ xcb_connection_t* ConnectOverJudgedSocket(int fd, const XDisplayAddress& address
 xcb_connection_t* JudgedXConnection(const char* name, xcb_auth_info_t* given, int* screen) {
     XDisplayAddress address;
     std::string why;
-    const int fd = JudgedXServerSocket(name, &address, &why);
+    int fd = JudgedForNextConnection().Take(DisplayNamed(name), &address);
+    if (fd < 0) {
+        fd = JudgedXServerSocket(name, &address, &why);
+    }
     if (fd < 0) {
         // libxcb's connection in error, made without a socket: Xlib then fails the open.
         return xcb_connect_to_fd(-1, nullptr);
@@ -222,7 +285,7 @@ std::string DisplayRefusal(const char* name) {
     std::string why;
     const int fd = JudgedXServerSocket(name, &address, &why);
     if (fd >= 0) {
-        close(fd);
+        JudgedForNextConnection().Keep(DisplayNamed(name), fd, address);
     }
     return why;
 }

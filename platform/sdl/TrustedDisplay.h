@@ -14,5 +14,6 @@
 
 // Why a process with more rights does not use the display `name` (DISPLAY's form; null or empty for
 // DISPLAY's own value), in one sentence naming it; empty when it may, or when the process has no more
-// rights than its user's. Judged on a connection of its own, closed at once.
+// rights than its user's. Judged on a connection of its own, which the process's next X connection to that
+// display then takes over rather than making another.
 std::string DisplayRefusal(const char* name);

@@ -119,6 +119,9 @@ TEST(TrustedDisplay, RootsOwnServerIsUsedWithItsCookie) {
     EXPECT_EQ(DisplayRefusal(name.c_str()), "");
     EXPECT_FALSE(XlibOpens(name)); // the stand-in hangs up once it has the setup
     EXPECT_NE(roots->Heard().find(testsupport::kStandInCookie), std::string::npos);
+    // On the socket the judgement made: a second connection, the judged one closed unused, would leave a
+    // server of no other client starting afresh and dropping the open.
+    EXPECT_EQ(roots->Connections(), 1u);
 
     if (!testsupport::ToolInstalled("Xvfb")) {
         GTEST_SKIP() << "Xvfb is not installed";
