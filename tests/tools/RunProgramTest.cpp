@@ -26,7 +26,7 @@ void WriteScript(const fs::path& path, const std::string& body) {
 }
 
 // A built tree with stand-ins that note their process ids: the simulator prints its address and waits; the
-// program waits, or ends at once with STANDIN_EXIT when that is set.
+// program notes a clock step and waits, or ends at once with STANDIN_EXIT when that is set.
 fs::path StandInTree(const std::string& name) {
     const fs::path tree = testsupport::ScratchDir() / name;
     fs::remove_all(tree);
@@ -35,6 +35,7 @@ fs::path StandInTree(const std::string& name) {
                                                               "exec sleep 30\n");
     WriteScript(tree / "app/doliva", "echo $$ > \"$DOLIVA_CONFIG_DIR/program.pid\"\n"
                                      "[ -n \"$STANDIN_EXIT\" ] && exit \"$STANDIN_EXIT\"\n"
+                                     "echo 'to 12:00:01' >> \"$DOLIVA_CLOCK_FILE\"\n"
                                      "exec sleep 30\n");
     return tree;
 }
@@ -71,14 +72,15 @@ struct EndCase {
     const char* name;
     const char* programExit; // empty: the program waits to be ended
     int signal;              // 0: none; SIGINT goes to the whole group, as Ctrl-C does
+    bool afterClockStep;     // signalled once the program's clock step is shown, else as soon as it runs
     int status;
 };
 
 TEST(RunProgram, EndsEverythingItStartedWithTheStatusOfTheEnd) {
     const EndCase cases[] = {
-        {"program ends by itself", "3", 0, 3},
-        {"SIGTERM", "", SIGTERM, 143},
-        {"Ctrl-C", "", SIGINT, 130},
+        {"program ends by itself", "3", 0, false, 3},
+        {"SIGTERM", "", SIGTERM, true, 143},
+        {"Ctrl-C", "", SIGINT, false, 130},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +91,14 @@ TEST(RunProgram, EndsEverythingItStartedWithTheStatusOfTheEnd) {
         ASSERT_TRUE(run.Started());
         ASSERT_TRUE(WaitForFile(tree / "demo-settings/program.pid")) << run.Stderr();
         ASSERT_TRUE(fs::exists(tree / "tools/simulator/sim.pid"));
+        if (c.afterClockStep) {
+            const std::string step = "doliva: clock step to 12:00:01\n";
+            for (const auto end = std::chrono::steady_clock::now() + 60s;
+                 run.Stdout().find(step) == std::string::npos && std::chrono::steady_clock::now() < end;) {
+                std::this_thread::sleep_for(20ms);
+            }
+            EXPECT_NE(run.Stdout().find(step), std::string::npos) << run.Stdout() << run.Stderr();
+        }
         if (c.signal == SIGINT) {
             kill(-run.Pid(), SIGINT);
         } else if (c.signal) {
