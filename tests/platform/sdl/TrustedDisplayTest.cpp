@@ -128,11 +128,16 @@ TEST(TrustedDisplay, RootsOwnServerIsUsedWithItsCookie) {
     }
     testsupport::PrivateXServer xvfb;
     ASSERT_GE(xvfb.Display(), 0) << xvfb.Failure();
+    // A client held throughout, as a session's others are: a server whose last client leaves starts afresh,
+    // and drops a connection that comes meanwhile.
+    Display* held = XOpenDisplay(xvfb.Name().c_str());
+    ASSERT_NE(held, nullptr);
     for (const std::string& form : {xvfb.Name(), "unix" + xvfb.Name() + ".0"}) {
         SCOPED_TRACE(form);
         EXPECT_EQ(DisplayRefusal(form.c_str()), "");
         EXPECT_TRUE(XlibOpens(form));
     }
+    XCloseDisplay(held);
 }
 
 // Names that reach no X server are said as such.
