@@ -398,6 +398,9 @@ TEST(ProgramProcess, SecondStartFindsTheFirstAndEnds) {
     ProgramRun first({"-noservice"}, "first");
     const HWND frame = closetest::WaitForWindow(first, u"Doliva");
     ASSERT_NE(frame, nullptr) << first.Stderr();
+    // The frame is listed once made, and shown (restored) by the start after it: minimised only once the
+    // start has shown it, which it has when it tells where the receiver's port is.
+    ASSERT_TRUE(first.WaitForStderr("doliva: running headless")) << first.Stderr();
     ::ShowWindow(frame, SW_MINIMIZE);
     ASSERT_TRUE(::IsIconic(frame));
 
