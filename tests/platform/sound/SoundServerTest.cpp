@@ -1,8 +1,9 @@
 // The SDL2 sink against a sound server that fails, a socket of the test's own at
-// $XDG_RUNTIME_DIR/pulse/native in a short folder (no real server is needed): one that refuses, one that takes the connection
-// and never answers, and a user's configuration that asks the library to start a program of hers when none
-// answers. A sound costs the caller a moment at most and the failure is said once. Cases that leave a thread
-// held in the library, or that run as another user, run in a child (this binary again, on one case).
+// $XDG_RUNTIME_DIR/pulse/native in a short folder (no real server is needed): one that refuses, one that
+// takes the connection and never answers, and a user's configuration that asks the library to start a program
+// of hers when none answers. A sound costs the caller a moment at most and the failure is said once. Cases
+// that leave a thread held in the library, or that run as another user, run in a child (this binary again,
+// on one case).
 #include "platform/base/TrustedFolder.h"
 #include "platform/sound/SdlSoundSink.h"
 #include "platform/system/TrustedEnvironment.h"
